@@ -1,0 +1,66 @@
+"""Builds and runs answer_probe.cpp beside the launcher: how long its window
+went without answering, and when a Close it sent took effect."""
+
+import os
+import select
+import signal
+import struct
+import subprocess
+from pathlib import Path
+
+import rig
+
+SOURCE = rig.HERE / "answer_probe.cpp"
+COMPILERS = {0x8664: "x86_64-w64-mingw32-g++-win32", 0x014C: "i686-w64-mingw32-g++-win32"}
+
+
+def pe_machine(exe):
+    with open(exe, "rb") as f:
+        header = f.read(4096)
+    offset = struct.unpack_from("<I", header, 0x3C)[0]
+    if header[offset:offset + 4] != b"PE\0\0":
+        raise ValueError(f"{exe} is not a PE file")
+    return struct.unpack_from("<H", header, offset + 4)[0]
+
+
+def build(folder):
+    """The probe at the launcher's bitness: a 32-bit Wine may run no 64-bit one."""
+    machine = pe_machine(rig.launcher_exe())
+    target = Path(folder) / "answer_probe.exe"
+    subprocess.run([COMPILERS[machine], "-municode", "-static", "-O2", "-o", str(target), str(SOURCE)],
+                   check=True)
+    return target
+
+
+class Probe:
+    """One probe run; start it before the launcher, read report() after."""
+
+    REPORT = "C:\\answer-probe.txt"
+
+    def __init__(self, exe, display, close_after_ms=None):
+        self.report_path = rig.unix_path(self.REPORT)
+        self.report_path.unlink(missing_ok=True)
+        command = ["wine", str(exe), self.REPORT]
+        if close_after_ms is not None:
+            command.append(str(close_after_ms))
+        env = rig._env(display)
+        env["WINEDEBUG"] = "-all"
+        self.process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        text=True, start_new_session=True)
+        ready, _, _ = select.select([self.process.stdout], [], [], 60)
+        line = self.process.stdout.readline().strip() if ready else "no answer"
+        if line != "ready":
+            self.close()
+            raise RuntimeError(f"the answer probe did not start: {line}")
+
+    def report(self, timeout=30):
+        """{key: float} once the probe has seen the launcher's process end."""
+        self.process.wait(timeout)
+        values = dict(line.split() for line in self.report_path.read_text().splitlines())
+        return {key: float(value) for key, value in values.items()}
+
+    def close(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait(10)
+        self.process.stdout.close()
