@@ -3,6 +3,7 @@ optical drive (slow_cd.py), so that the copy takes seconds. Through it the
 window must keep answering, show the copy move, and take a Close."""
 
 import hashlib
+import subprocess
 import tempfile
 import threading
 import time
@@ -138,8 +139,34 @@ class WindowStaysAlive(LiveScenario):
         return {"name": name, **areas}
 
 
-class CloseDuringTheCopy(LiveScenario):
-    def test_ends_within_a_second_and_takes_back_what_it_copied(self):
+class Close(LiveScenario):
+    # The window appears, ticks after a second, and then copies for about 4 s.
+    ROWS = [
+        # (when, ms after the window appeared, the copy had begun)
+        ("before the first tick", 300, False),
+        ("during the copy", 3000, True),
+    ]
+
+    def test_ends_within_a_second_leaving_the_app_folder_as_it_was(self):
+        # With no window manager on the display, Wine waits 2 s for one to
+        # confirm that a managed window was hidden. Unmanaged, the window goes
+        # at once, and the time measured is the launcher's own.
+        key = "HKCU\\Software\\Wine\\X11 Driver"
+        self.set_registry("add", key, "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f")
+        self.addCleanup(self.set_registry, "delete", key, "/v", "Managed", "/f")
+        for when, close_after_ms, copying in self.ROWS:
+            with self.subTest(when):
+                self.setUp()
+                self.run_row(close_after_ms, copying)
+
+    @staticmethod
+    def set_registry(*args):
+        with rig.Display() as display:
+            env = rig._env(display)
+            subprocess.run(["wine", "reg", *args], env=dict(env, WINEDEBUG="-all"), capture_output=True, check=True)
+            subprocess.run(["wineserver", "-w"], env=env, check=True)
+
+    def run_row(self, close_after_ms, copying):
         self.insert_slow_cd()
         (self.app / "ZOLVAN.INI").write_text("stale")
         (self.app / "SAVE.DAT").write_bytes(b"level 7")
@@ -147,24 +174,27 @@ class CloseDuringTheCopy(LiveScenario):
         # An earlier run's copy of the last file, which this run does not reach.
         (self.app / MANIFEST[-1]).write_bytes(b"from an earlier run")
         before, folders = rig.tree(self.app)
-        # The window appears, ticks after a second, and copies for about 4 s.
-        probe = self.start_probe(close_after_ms=3000)
+        probe = self.start_probe(close_after_ms)
         run = self.launch()
         report = probe.report()
 
         reads = [line.split() for line in self.reads.read_text().splitlines()]
-        self.assertLess(float(reads[0][0]), report["closed_at"], "Close came before the copy")
-        late = [line for line in reads if float(line[0]) > report["closed_at"] + 1.0]
-        self.assertFalse(late, f"{len(late)} reads more than a second after Close")
-        self.assertLess(sum(int(size) for _, size, _ in reads), sum(map(len, self.cd.values())))
-        # The process as Windows sees it ending; then Wine's own teardown.
+        if copying:
+            self.assertTrue(reads and float(reads[0][0]) < report["closed_at"], "Close came before the copy")
+            late = [line for line in reads if float(line[0]) > report["closed_at"] + 1.0]
+            self.assertEqual(len(late), 0, "reads more than a second after Close")
+            self.assertLess(sum(int(size) for _, size, _ in reads), sum(map(len, self.cd.values())))
+            self.assertNotEqual(run.exit_code, 0)
+            del before["ZOLVAN.INI"]  # gone at the first step
+        else:
+            self.assertEqual(reads, [], "the CD was read")
+        # The process as Windows sees it end; then wine itself returns, which
+        # the rig sees within a tenth of a second.
         self.assertLess(report["ended_at"] - report["closed_at"], 1.0, report)
-        self.assertLess(run.ended_at - report["closed_at"], 2.0, "wine did not return a second after")
+        self.assertLess(run.ended_at - report["ended_at"], 0.5, "wine returned late")
         self.assertEqual(run.messages, [])
-        self.assertNotEqual(run.exit_code, 0)
 
         after, folders_after = rig.tree(self.app)
-        del before["ZOLVAN.INI"]
         self.assertEqual(sorted(after), sorted(before))
         self.assertEqual(after, before)
         self.assertEqual(folders_after, folders)
