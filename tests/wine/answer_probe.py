@@ -1,6 +1,7 @@
 """Builds and runs answer_probe.cpp beside the launcher: how long its window
 went without answering, and when a Close it sent took effect."""
 
+import contextlib
 import os
 import select
 import signal
@@ -64,3 +65,23 @@ class Probe:
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait(10)
         self.process.stdout.close()
+
+
+@contextlib.contextmanager
+def unmanaged_windows():
+    """With no window manager on the display, Wine waits 2 s for one to
+    confirm that a managed window was hidden, and the window answers nothing
+    meanwhile. Unmanaged, it goes at once: what is timed is the launcher's own."""
+    key = "HKCU\\Software\\Wine\\X11 Driver"
+    _registry("add", key, "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f")
+    try:
+        yield
+    finally:
+        _registry("delete", key, "/v", "Managed", "/f")
+
+
+def _registry(*args):
+    with rig.Display() as display:
+        env = rig._env(display)
+        subprocess.run(["wine", "reg", *args], env=dict(env, WINEDEBUG="-all"), capture_output=True, check=True)
+        subprocess.run(["wineserver", "-w"], env=env, check=True)

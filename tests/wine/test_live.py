@@ -3,7 +3,6 @@ optical drive (slow_cd.py), so that the copy takes seconds. Through it the
 window must keep answering, show the copy move, and take a Close."""
 
 import hashlib
-import subprocess
 import tempfile
 import threading
 import time
@@ -43,6 +42,7 @@ class LiveScenario(unittest.TestCase):
     def setUpClass(cls):
         cls.tools = Path(tempfile.mkdtemp(prefix="zolvan-live-"))
         cls.probe_exe = answer_probe.build(cls.tools)
+        cls.enterClassContext(answer_probe.unmanaged_windows())
 
     def setUp(self):
         self.scratch = Path(tempfile.mkdtemp(prefix="zolvan-live-"))
@@ -148,23 +148,10 @@ class Close(LiveScenario):
     ]
 
     def test_ends_within_a_second_leaving_the_app_folder_as_it_was(self):
-        # With no window manager on the display, Wine waits 2 s for one to
-        # confirm that a managed window was hidden. Unmanaged, the window goes
-        # at once, and the time measured is the launcher's own.
-        key = "HKCU\\Software\\Wine\\X11 Driver"
-        self.set_registry("add", key, "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f")
-        self.addCleanup(self.set_registry, "delete", key, "/v", "Managed", "/f")
         for when, close_after_ms, copying in self.ROWS:
             with self.subTest(when):
                 self.setUp()
                 self.run_row(close_after_ms, copying)
-
-    @staticmethod
-    def set_registry(*args):
-        with rig.Display() as display:
-            env = rig._env(display)
-            subprocess.run(["wine", "reg", *args], env=dict(env, WINEDEBUG="-all"), capture_output=True, check=True)
-            subprocess.run(["wineserver", "-w"], env=env, check=True)
 
     def run_row(self, close_after_ms, copying):
         self.insert_slow_cd()
