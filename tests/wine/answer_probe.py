@@ -71,7 +71,8 @@ class Probe:
 def unmanaged_windows():
     """With no window manager on the display, Wine waits 2 s for one to
     confirm that a managed window was hidden, and the window answers nothing
-    meanwhile. Unmanaged, it goes at once: what is timed is the launcher's own."""
+    meanwhile. Unmanaged, it goes at once: what is timed is the launcher's own.
+    Enter it while no wineserver runs for the prefix."""
     key = "HKCU\\Software\\Wine\\X11 Driver"
     _registry("add", key, "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f")
     try:
@@ -81,7 +82,9 @@ def unmanaged_windows():
 
 
 def _registry(*args):
+    # Its own display and server, both gone before the caller's launches:
+    # a server kept alive would bind Wine's desktop to a display soon closed.
     with rig.Display() as display:
-        env = rig._env(display)
-        subprocess.run(["wine", "reg", *args], env=dict(env, WINEDEBUG="-all"), capture_output=True, check=True)
+        env = dict(rig._env(display), WINEDEBUG="-all")
+        subprocess.run(["wine", "reg", *args], env=env, capture_output=True, check=True)
         subprocess.run(["wineserver", "-w"], env=env, check=True)
