@@ -28,7 +28,9 @@ constexpr LanguageMarker kLanguageMarkers[] = {
     {L"\\MISC\\USA.BIN", L"usa"},
 };
 
-// Every letter is probed and the highest one that holds the game wins.
+// Every letter is probed and the highest one that holds the game wins. A
+// drive that spins up makes its probe slow, so the user may close meanwhile:
+// then nothing is found.
 std::wstring ProbeDrives(System& system)
 {
     std::wstring found;
@@ -36,6 +38,8 @@ std::wstring ProbeDrives(System& system)
         const std::wstring gameFolder = letter + std::wstring(kCdGameFolderTail);
         if (FileExist(system, gameFolder + kCdProbeFileTail))
             found = gameFolder;
+        if (system.CancelRequested())
+            return {};
     }
     return found;
 }
@@ -66,6 +70,8 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     system.RemoveFile(InFolder(appFolder, kSettingsFileTail));
 
     state.sCdGameDir = ProbeDrives(system);
+    if (system.CancelRequested())
+        return LaunchEnd::kCancelled;
     state.sCdRoot = state.sCdGameDir.substr(0, 3);
     state.sCdLetter = state.sCdGameDir.substr(0, 1);
     if (state.sCdGameDir.empty()) {
@@ -73,11 +79,16 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         return LaunchEnd::kCdMissing;
     }
 
-    if (auto missing = EnsureStagingTree(system)) {
+    if (auto missing = EnsureStagingTree(system, appFolder)) {
         system.ShowMessage(FolderNotCreatedMessage(missing->path, missing->reason), kCaption);
         return LaunchEnd::kFailed;
     }
-    CopyProgress(system, state.sCdGameDir);
+    const Staging staging = CopyProgress(system, state.sCdGameDir, appFolder);
+    // The last chance to stop: from here on the run goes to its end.
+    if (staging.cancelled || system.CancelRequested()) {
+        RemoveCopies(system, staging);
+        return LaunchEnd::kCancelled;
+    }
 
     state.sLanguage = ProbeLanguage(system, appFolder);
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,16 @@ struct Outcome {
     std::wstring reason;
     bool ok() const { return reason.empty(); }
 };
+
+enum class CopyResult {
+    kCopied,
+    kFailed,     // not made; the destination keeps what it held
+    kCancelled,  // stopped on request; no destination is left
+};
+
+// Told the bytes of the file copied so far as a copy goes on; returning false
+// asks the copy to stop.
+using CopyListener = std::function<bool(std::int64_t bytesCopied)>;
 
 class System {
 public:
@@ -38,9 +49,10 @@ public:
 
     // Copies a file, replacing the destination even when it is read-only, and
     // leaves the copy writable so that the emulator can delete it after the
-    // game. Returns false when the copy was not made; the destination then
-    // keeps what it held.
-    virtual bool CopyReplacing(const std::wstring& source, const std::wstring& destination) = 0;
+    // game. Tells `listener` of its progress often enough for a slow drive's
+    // copy to be stopped within a fraction of a second.
+    virtual CopyResult CopyReplacing(const std::wstring& source, const std::wstring& destination,
+                                     const CopyListener& listener) = 0;
 
     // Makes sure the folder exists: succeeds when it is already there.
     virtual Outcome CreateFolder(const std::wstring& path) = 0;
@@ -59,6 +71,14 @@ public:
 
     // Stops the window's timer, so that its tick cannot start the launch again.
     virtual void StopTimer() = 0;
+
+    // Shows how far the staging is: `done` bytes of `total`, never backwards.
+    virtual void ReportProgress(std::int64_t done, std::int64_t total) = 0;
+
+    // Whether the user has asked the launcher to close. The launch asks
+    // between and during the steps that can take long, and stops when asked,
+    // until it starts writing the emulator's configuration.
+    virtual bool CancelRequested() = 0;
 };
 
 }  // namespace zolvan
