@@ -69,6 +69,12 @@ public:
     ComRef() = default;
     ComRef(const ComRef&) = delete;
     ComRef& operator=(const ComRef&) = delete;
+    ComRef(ComRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    ComRef& operator=(ComRef&& other) noexcept
+    {
+        std::swap(object_, other.object_);
+        return *this;
+    }
     ~ComRef()
     {
         if (object_)
