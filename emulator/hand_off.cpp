@@ -5,7 +5,7 @@
 
 namespace zolvan {
 
-bool HandOffToEmulator(System& system, const StartupValues& values)
+bool HandOffToEmulator(System& system, const StartupValues& values, const std::wstring& gameMarker)
 {
     const std::wstring configFile = InFolder(values.appFolder, kConfigFileTail);
     if (Outcome written = system.WriteTextFile(configFile, ComposeConfigDocument(values));
@@ -16,7 +16,7 @@ bool HandOffToEmulator(System& system, const StartupValues& values)
 
     // DOSBox reads dosbox.conf from its working folder, so it starts in ours.
     const std::wstring emulator = InFolder(values.appFolder, kEmulatorTail);
-    if (Outcome started = system.StartProgram(emulator, kEmulatorArguments, values.appFolder);
+    if (Outcome started = system.StartProgram(emulator, kEmulatorArguments, values.appFolder, gameMarker);
         !started.ok()) {
         system.ShowMessage(EmulatorNotStartedMessage(emulator, started.reason), kCaption);
         return false;

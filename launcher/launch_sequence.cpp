@@ -2,6 +2,7 @@
 
 #include "emulator/hand_off.h"
 #include "launcher/paths.h"
+#include "launcher/start_guard.h"
 #include "launcher/texts.h"
 #include "staging/copy_progress.h"
 
@@ -93,7 +94,8 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     state.sLanguage = ProbeLanguage(system, appFolder);
 
     const StartupValues values{state.sCdLetter, state.sCdRoot, appFolder, state.sLanguage};
-    return HandOffToEmulator(system, values) ? LaunchEnd::kEmulatorStarted : LaunchEnd::kFailed;
+    const std::wstring gameMarker = GuardNamesFor(appFolder).game;
+    return HandOffToEmulator(system, values, gameMarker) ? LaunchEnd::kEmulatorStarted : LaunchEnd::kFailed;
 }
 
 }  // namespace zolvan

@@ -62,9 +62,24 @@ public:
     virtual Outcome WriteTextFile(const std::wstring& path, const std::wstring& text) = 0;
 
     // Starts `program` with `arguments` in `workingFolder`, with a normal
-    // window that takes the focus, and does not wait for it.
+    // window that takes the focus, and does not wait for it. The program holds
+    // the marker `runningMarker` (see MarkerExists) for as long as it runs,
+    // though it knows nothing of it.
     virtual Outcome StartProgram(const std::wstring& program, const std::wstring& arguments,
-                                 const std::wstring& workingFolder) = 0;
+                                 const std::wstring& workingFolder,
+                                 const std::wstring& runningMarker) = 0;
+
+    // Named markers, seen by every process of the user's session, that the
+    // system removes with the last process holding them.
+    //
+    // Makes this process hold the marker until it ends; false when another
+    // process holds it already. A marker that cannot be made for any other
+    // reason counts as claimed: it must never keep the game from starting.
+    virtual bool ClaimLauncherMarker(const std::wstring& name) = 0;
+    // Brings the window of the process that holds the launcher marker `name`
+    // to the front, with its message box, if it has one open.
+    virtual void ShowOtherLauncher(const std::wstring& name) = 0;
+    virtual bool MarkerExists(const std::wstring& name) = 0;
 
     // A modal message box with a single OK button; returns once it is closed.
     virtual void ShowMessage(const std::wstring& text, const std::wstring& caption) = 0;

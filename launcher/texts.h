@@ -8,6 +8,7 @@ namespace zolvan {
 inline constexpr wchar_t kCaption[] = L"Zolvan Zazo";
 inline constexpr wchar_t kStatusText[] = L"Please wait... Loading game files";
 inline constexpr wchar_t kMissingCdMessage[] = L"Please insert the CD of Zolvan Zazo and try again.";
+inline constexpr wchar_t kAlreadyRunningMessage[] = L"Zolvan Zazo is already running.";
 
 // Tails appended to the app folder; each begins with a backslash.
 inline constexpr wchar_t kSettingsFileTail[] = L"\\ZOLVAN.INI";

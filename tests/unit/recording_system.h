@@ -29,6 +29,8 @@ public:
     int copiesMade = 0;
     bool copying = false;  // inside CopyReplacing, when it calls its listener
 
+    std::set<std::wstring> markers;  // held by this or another process
+
     std::vector<std::wstring> calls;
     std::map<std::wstring, std::wstring> written;  // path -> text
     std::vector<std::pair<std::int64_t, std::int64_t>> progress;  // (done, total) as reported
@@ -96,10 +98,26 @@ public:
     }
 
     Outcome StartProgram(const std::wstring& program, const std::wstring& arguments,
-                         const std::wstring& workingFolder) override
+                         const std::wstring& workingFolder, const std::wstring& runningMarker) override
     {
         Record(L"start " + program + L" | " + arguments + L" | " + workingFolder);
+        if (startFailure.empty())
+            markers.insert(runningMarker);
         return {startFailure};
+    }
+
+    bool ClaimLauncherMarker(const std::wstring& name) override
+    {
+        Record(L"claim " + name);
+        return markers.insert(name).second;
+    }
+
+    void ShowOtherLauncher(const std::wstring& name) override { Record(L"show other " + name); }
+
+    bool MarkerExists(const std::wstring& name) override
+    {
+        Record(L"marker? " + name);
+        return markers.count(name) > 0;
     }
 
     void ShowMessage(const std::wstring& text, const std::wstring& caption) override
