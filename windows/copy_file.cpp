@@ -76,6 +76,9 @@ CopyResult Win32System::CopyReplacing(const std::wstring& source, const std::wst
         SetFileTime(to.get(), &created, &accessed, &modified);
     if (!to.Close())
         return abandon(CopyResult::kFailed);
+    // Where the system lets a read-only file be replaced (Wine, for root), the
+    // flag stays.
+    ClearReadOnly(destination);
     return CopyResult::kCopied;
 }
 
