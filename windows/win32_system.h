@@ -25,7 +25,10 @@ public:
     Outcome CreateFolder(const std::wstring& path) override;
     Outcome WriteTextFile(const std::wstring& path, const std::wstring& text) override;
     Outcome StartProgram(const std::wstring& program, const std::wstring& arguments,
-                         const std::wstring& workingFolder) override;
+                         const std::wstring& workingFolder, const std::wstring& runningMarker) override;
+    bool ClaimLauncherMarker(const std::wstring& name) override;
+    void ShowOtherLauncher(const std::wstring& name) override;
+    bool MarkerExists(const std::wstring& name) override;
     void ShowMessage(const std::wstring& text, const std::wstring& caption) override;
     void StopTimer() override;
     void ReportProgress(std::int64_t done, std::int64_t total) override;
