@@ -5,12 +5,13 @@
 
 namespace zolvan {
 
-bool HandOffToEmulator(System& system, const StartupValues& values)
+bool HandOffToEmulator(System& system, const StartupValues& values, const std::wstring& folderAsKnown)
 {
     const std::wstring configFile = InFolder(values.appFolder, kConfigFileTail);
     if (Outcome written = system.WriteTextFile(configFile, ComposeConfigDocument(values));
         !written.ok()) {
-        system.ShowMessage(ConfigNotWrittenMessage(configFile, written.reason), kCaption);
+        system.ShowMessage(ConfigNotWrittenMessage(InFolder(folderAsKnown, kConfigFileTail), written.reason),
+                           kCaption);
         return false;
     }
 
@@ -18,7 +19,8 @@ bool HandOffToEmulator(System& system, const StartupValues& values)
     const std::wstring emulator = InFolder(values.appFolder, kEmulatorTail);
     if (Outcome started = system.StartProgram(emulator, kEmulatorArguments, values.appFolder);
         !started.ok()) {
-        system.ShowMessage(EmulatorNotStartedMessage(emulator, started.reason), kCaption);
+        system.ShowMessage(EmulatorNotStartedMessage(InFolder(folderAsKnown, kEmulatorTail), started.reason),
+                           kCaption);
         return false;
     }
     return true;

@@ -7,9 +7,10 @@
 
 namespace zolvan {
 
-// Writes the configuration document and starts the emulator. When either
-// fails the user is told what and why, and the emulator is not started on
-// a configuration that is not this run's. Returns whether the emulator runs.
-bool HandOffToEmulator(System& system, const StartupValues& values);
+// Writes the configuration document and starts the emulator, both in
+// values.appFolder. When either fails the user is told what and why, naming
+// the file in `folderAsKnown`, and the emulator is not started on a
+// configuration that is not this run's. Returns whether the emulator runs.
+bool HandOffToEmulator(System& system, const StartupValues& values, const std::wstring& folderAsKnown);
 
 }  // namespace zolvan

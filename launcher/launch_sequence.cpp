@@ -1,6 +1,7 @@
 #include "launcher/launch_sequence.h"
 
 #include "emulator/hand_off.h"
+#include "launcher/dos_folder.h"
 #include "launcher/paths.h"
 #include "launcher/texts.h"
 #include "staging/copy_progress.h"
@@ -73,16 +74,21 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         return LaunchEnd::kCdMissing;
     }
 
-    if (auto missing = EnsureStagingTree(system)) {
-        system.ShowMessage(FolderNotCreatedMessage(missing->path, missing->reason), kCaption);
+    const auto dosFolder = UsableDosFolder(system, appFolder);
+    if (!dosFolder)
+        return LaunchEnd::kFailed;
+    if (auto missing = EnsureStagingTree(system, *dosFolder)) {
+        system.ShowMessage(FolderNotCreatedMessage(AsThePlayerKnowsIt(missing->path, *dosFolder, appFolder),
+                                                   missing->reason),
+                           kCaption);
         return LaunchEnd::kFailed;
     }
-    CopyProgress(system, state.sCdGameDir);
+    CopyProgress(system, state.sCdGameDir, *dosFolder);
 
-    state.sLanguage = ProbeLanguage(system, appFolder);
+    state.sLanguage = ProbeLanguage(system, *dosFolder);
 
-    const StartupValues values{state.sCdLetter, state.sCdRoot, appFolder, state.sLanguage};
-    return HandOffToEmulator(system, values) ? LaunchEnd::kEmulatorStarted : LaunchEnd::kFailed;
+    const StartupValues values{state.sCdLetter, state.sCdRoot, *dosFolder, state.sLanguage};
+    return HandOffToEmulator(system, values, appFolder) ? LaunchEnd::kEmulatorStarted : LaunchEnd::kFailed;
 }
 
 }  // namespace zolvan

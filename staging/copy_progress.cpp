@@ -5,9 +5,8 @@
 
 namespace zolvan {
 
-std::optional<MissingFolder> EnsureStagingTree(System& system)
+std::optional<MissingFolder> EnsureStagingTree(System& system, const std::wstring& appFolder)
 {
-    const std::wstring appFolder = system.AppFolder();
     for (const std::wstring& folder : StagingFolders()) {
         const std::wstring path = InFolder(appFolder, L"\\" + folder);
         if (Outcome made = system.CreateFolder(path); !made.ok())
@@ -16,9 +15,8 @@ std::optional<MissingFolder> EnsureStagingTree(System& system)
     return std::nullopt;
 }
 
-void CopyProgress(System& system, const std::wstring& sCdGameDir)
+void CopyProgress(System& system, const std::wstring& sCdGameDir, const std::wstring& appFolder)
 {
-    const std::wstring appFolder = system.AppFolder();
     for (const ManifestEntry& entry : StagingManifest()) {
         const std::wstring tail = L"\\" + entry.RelativePath();
         system.CopyReplacing(sCdGameDir + tail, InFolder(appFolder, tail));

@@ -15,15 +15,15 @@ struct MissingFolder {
     std::wstring reason;
 };
 
-// Creates whatever part of the staging folder tree is missing from the app
-// folder. The clean-up script relies on every folder being there: a "cd"
+// Creates whatever part of the staging folder tree is missing from
+// `appFolder`, the app folder as the files are staged into it. The clean-up script relies on every folder being there: a "cd"
 // into a missing folder would let its "del *.*" run one level up, and
 // finally in the app folder's root. Stops at the first folder it cannot make.
-std::optional<MissingFolder> EnsureStagingTree(System& system);
+std::optional<MissingFolder> EnsureStagingTree(System& system, const std::wstring& appFolder);
 
 // Copies every manifest entry from the CD's game folder `sCdGameDir` (such as
-// "E:\QEB") to the same relative path under the app folder. A copy that fails
+// "E:\QEB") to the same relative path under `appFolder`. A copy that fails
 // is skipped without a word: the game may still run without it.
-void CopyProgress(System& system, const std::wstring& sCdGameDir);
+void CopyProgress(System& system, const std::wstring& sCdGameDir, const std::wstring& appFolder);
 
 }  // namespace zolvan

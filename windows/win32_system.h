@@ -23,6 +23,9 @@ public:
                          const std::wstring& workingFolder) override;
     void ShowMessage(const std::wstring& text, const std::wstring& caption) override;
     void StopTimer() override;
+    Outcome ProbeWritable(const std::wstring& folder) override;
+    std::optional<std::wstring> ShortPath(const std::wstring& path) override;
+    std::optional<std::size_t> AnsiLength(const std::wstring& text) override;
 
 private:
     HWND window_;
