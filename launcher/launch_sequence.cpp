@@ -1,6 +1,7 @@
 #include "launcher/launch_sequence.h"
 
 #include "emulator/hand_off.h"
+#include "launcher/dos_folder.h"
 #include "launcher/paths.h"
 #include "launcher/start_guard.h"
 #include "launcher/texts.h"
@@ -80,22 +81,28 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         return LaunchEnd::kCdMissing;
     }
 
-    if (auto missing = EnsureStagingTree(system, appFolder)) {
-        system.ShowMessage(FolderNotCreatedMessage(missing->path, missing->reason), kCaption);
+    const auto dosFolder = UsableDosFolder(system, appFolder);
+    if (!dosFolder)
+        return LaunchEnd::kFailed;
+    if (auto missing = EnsureStagingTree(system, *dosFolder)) {
+        system.ShowMessage(FolderNotCreatedMessage(AsThePlayerKnowsIt(missing->path, *dosFolder, appFolder),
+                                                   missing->reason),
+                           kCaption);
         return LaunchEnd::kFailed;
     }
-    const Staging staging = CopyProgress(system, state.sCdGameDir, appFolder);
+    const Staging staging = CopyProgress(system, state.sCdGameDir, *dosFolder);
     // The last chance to stop: from here on the run goes to its end.
     if (staging.cancelled || system.CancelRequested()) {
         RemoveCopies(system, staging);
         return LaunchEnd::kCancelled;
     }
 
-    state.sLanguage = ProbeLanguage(system, appFolder);
+    state.sLanguage = ProbeLanguage(system, *dosFolder);
 
-    const StartupValues values{state.sCdLetter, state.sCdRoot, appFolder, state.sLanguage};
+    const StartupValues values{state.sCdLetter, state.sCdRoot, *dosFolder, state.sLanguage};
     const std::wstring gameMarker = GuardNamesFor(appFolder).game;
-    return HandOffToEmulator(system, values, gameMarker) ? LaunchEnd::kEmulatorStarted : LaunchEnd::kFailed;
+    return HandOffToEmulator(system, values, appFolder, gameMarker) ? LaunchEnd::kEmulatorStarted
+                                                                    : LaunchEnd::kFailed;
 }
 
 }  // namespace zolvan

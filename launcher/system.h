@@ -6,6 +6,7 @@
 // paths, formed by the caller; the seam never rewrites them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -94,6 +95,19 @@ public:
     // between and during the steps that can take long, and stops when asked,
     // until it starts writing the emulator's configuration.
     virtual bool CancelRequested() = 0;
+
+    // Proves that files can be made in `folder` by making one and removing it
+    // again, under a name no other file has.
+    virtual Outcome ProbeWritable(const std::wstring& folder) = 0;
+
+    // The short (8.3) form of an existing path, or nothing when the system
+    // cannot give one. Where the volume keeps no short names it may be the
+    // path itself.
+    virtual std::optional<std::wstring> ShortPath(const std::wstring& path) = 0;
+
+    // The length in bytes of `text` in the ANSI code page, or nothing when
+    // the code page cannot hold it without loss.
+    virtual std::optional<std::size_t> AnsiLength(const std::wstring& text) = 0;
 };
 
 }  // namespace zolvan

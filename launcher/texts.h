@@ -22,4 +22,10 @@ std::wstring FolderNotCreatedMessage(const std::wstring& folder, const std::wstr
 std::wstring ConfigNotWrittenMessage(const std::wstring& file, const std::wstring& reason);
 std::wstring EmulatorNotStartedMessage(const std::wstring& program, const std::wstring& reason);
 
+// Shown before anything is copied when the app folder will not do: the
+// player is told to move it. Running as administrator is not advised: DOSBox
+// would inherit it and leave files a normal start cannot replace.
+std::wstring FolderNotWritableMessage(const std::wstring& folder, const std::wstring& reason);
+std::wstring NoDosNameMessage(const std::wstring& folder);
+
 }  // namespace zolvan

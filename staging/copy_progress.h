@@ -17,9 +17,10 @@ struct MissingFolder {
 };
 
 // Creates whatever part of the staging folder tree is missing from
-// `appFolder`. The clean-up script relies on every folder being there: a
-// "cd" into a missing folder would let its "del *.*" run one level up, and
-// finally in the app folder's root. Stops at the first folder it cannot make.
+// `appFolder`, the app folder as the files are staged into it. The clean-up
+// script relies on every folder being there: a "cd" into a missing folder
+// would let its "del *.*" run one level up, and finally in the app folder's
+// root. Stops at the first folder it cannot make.
 std::optional<MissingFolder> EnsureStagingTree(System& system, const std::wstring& appFolder);
 
 // What a staging run made: the files it copied, in order, so that a run the

@@ -33,6 +33,9 @@ public:
     void StopTimer() override;
     void ReportProgress(std::int64_t done, std::int64_t total) override;
     bool CancelRequested() override;
+    Outcome ProbeWritable(const std::wstring& folder) override;
+    std::optional<std::wstring> ShortPath(const std::wstring& path) override;
+    std::optional<std::size_t> AnsiLength(const std::wstring& text) override;
 
 private:
     HWND window_;

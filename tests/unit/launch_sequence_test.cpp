@@ -85,18 +85,19 @@ TEST(LaunchSequence, FullRunInOrder)
     LaunchState state;
     ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
 
-    // stop, delete, 23 probes, 41 folders, 215 lengths on the CD, 215 copies,
-    // 3 language probes, write, start
+    // stop, delete, 23 probes, write probe, 41 folders, 215 lengths on the CD,
+    // 215 copies, 3 language probes, write, start
     const auto& calls = system.calls;
-    ASSERT_EQ(calls.size(), 2u + 23 + 41 + 215 + 215 + 3 + 2);
-    EXPECT_EQ(calls[25], L"folder " + kApp + L"\\BRIX");
-    EXPECT_EQ(calls[66], L"length E:\\QEB\\HMIDET.386");
-    EXPECT_EQ(calls[281], L"copy E:\\QEB\\HMIDET.386 -> " + kApp + L"\\HMIDET.386");
-    EXPECT_EQ(calls[290], L"copy E:\\QEB\\BRIX\\ZON_101\\ZON.INI -> " + kApp + L"\\BRIX\\ZON_101\\ZON.INI");
-    EXPECT_EQ(calls[496], L"length " + kApp + L"\\MISC\\AL.BIN");
-    EXPECT_EQ(calls[498], L"length " + kApp + L"\\MISC\\USA.BIN");
-    EXPECT_EQ(calls[499], L"write " + kApp + L"\\dosbox.conf");
-    EXPECT_EQ(calls[500], L"start " + kApp + L"\\dosbox.exe | -noconsole | " + kApp);
+    ASSERT_EQ(calls.size(), 2u + 23 + 1 + 41 + 215 + 215 + 3 + 2);
+    EXPECT_EQ(calls[25], L"probe " + kApp);
+    EXPECT_EQ(calls[26], L"folder " + kApp + L"\\BRIX");
+    EXPECT_EQ(calls[67], L"length E:\\QEB\\HMIDET.386");
+    EXPECT_EQ(calls[282], L"copy E:\\QEB\\HMIDET.386 -> " + kApp + L"\\HMIDET.386");
+    EXPECT_EQ(calls[291], L"copy E:\\QEB\\BRIX\\ZON_101\\ZON.INI -> " + kApp + L"\\BRIX\\ZON_101\\ZON.INI");
+    EXPECT_EQ(calls[497], L"length " + kApp + L"\\MISC\\AL.BIN");
+    EXPECT_EQ(calls[499], L"length " + kApp + L"\\MISC\\USA.BIN");
+    EXPECT_EQ(calls[500], L"write " + kApp + L"\\dosbox.conf");
+    EXPECT_EQ(calls[501], L"start " + kApp + L"\\dosbox.exe | -noconsole | " + kApp);
     EXPECT_EQ(state.sLanguage, L"usa");
 
     const std::wstring& document = system.written.at(kApp + L"\\dosbox.conf");
@@ -114,11 +115,12 @@ TEST(LaunchSequence, AppFolderAtTheRootOfADriveGetsOneBackslash)
     ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
     const auto& calls = system.calls;
     EXPECT_EQ(calls[1], L"delete X:\\ZOLVAN.INI");
-    EXPECT_EQ(calls[25], L"folder X:\\BRIX");
-    EXPECT_EQ(calls[281], L"copy E:\\QEB\\HMIDET.386 -> X:\\HMIDET.386");
-    EXPECT_EQ(calls[496], L"length X:\\MISC\\AL.BIN");
-    EXPECT_EQ(calls[499], L"write X:\\dosbox.conf");
-    EXPECT_EQ(calls[500], L"start X:\\dosbox.exe | -noconsole | X:\\");
+    EXPECT_EQ(calls[25], L"probe X:\\");
+    EXPECT_EQ(calls[26], L"folder X:\\BRIX");
+    EXPECT_EQ(calls[282], L"copy E:\\QEB\\HMIDET.386 -> X:\\HMIDET.386");
+    EXPECT_EQ(calls[497], L"length X:\\MISC\\AL.BIN");
+    EXPECT_EQ(calls[500], L"write X:\\dosbox.conf");
+    EXPECT_EQ(calls[501], L"start X:\\dosbox.exe | -noconsole | X:\\");
     EXPECT_NE(system.written.at(L"X:\\dosbox.conf").find(L"\r\nMOUNT B \"X:\\\"\r\n"), std::wstring::npos);
 }
 

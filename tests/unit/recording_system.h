@@ -21,6 +21,8 @@ public:
     std::set<std::wstring> foldersThatFail;       // CreateFolder refuses these
     std::wstring writeFailure;                    // WriteTextFile's reason, if any
     std::wstring startFailure;                    // StartProgram's reason, if any
+    std::wstring probeFailure;                    // ProbeWritable's reason, if any
+    std::map<std::wstring, std::wstring> shortPaths;  // long -> short; others have none
 
     std::int64_t copyChunk = 0;                   // bytes per listener call; 0: one call per copy
     // Asked at each CancelRequested; once it has said yes, the user has cancelled.
@@ -140,6 +142,29 @@ public:
     }
 
     void Record(const std::wstring& call) { calls.push_back(call); }
+
+    Outcome ProbeWritable(const std::wstring& folder) override
+    {
+        calls.push_back(L"probe " + folder);
+        return {probeFailure};
+    }
+
+    std::optional<std::wstring> ShortPath(const std::wstring& path) override
+    {
+        const auto found = shortPaths.find(path);
+        if (found == shortPaths.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    // A code page of one byte a character that holds the first 256 only.
+    std::optional<std::size_t> AnsiLength(const std::wstring& text) override
+    {
+        for (wchar_t c : text)
+            if (c > 0xFF)
+                return std::nullopt;
+        return text.size();
+    }
 
     // The calls whose text starts with `kind`, such as L"copy ".
     std::vector<std::wstring> CallsOf(const std::wstring& kind) const
