@@ -5,20 +5,23 @@
 
 namespace zolvan {
 
-bool HandOffToEmulator(System& system, const StartupValues& values)
+bool HandOffToEmulator(System& system, const StartupValues& values, const std::wstring& folderAsKnown,
+                       const std::wstring& gameMarker)
 {
     const std::wstring configFile = InFolder(values.appFolder, kConfigFileTail);
     if (Outcome written = system.WriteTextFile(configFile, ComposeConfigDocument(values));
         !written.ok()) {
-        system.ShowMessage(ConfigNotWrittenMessage(configFile, written.reason), kCaption);
+        system.ShowMessage(ConfigNotWrittenMessage(InFolder(folderAsKnown, kConfigFileTail), written.reason),
+                           kCaption);
         return false;
     }
 
     // DOSBox reads dosbox.conf from its working folder, so it starts in ours.
     const std::wstring emulator = InFolder(values.appFolder, kEmulatorTail);
-    if (Outcome started = system.StartProgram(emulator, kEmulatorArguments, values.appFolder);
+    if (Outcome started = system.StartProgram(emulator, kEmulatorArguments, values.appFolder, gameMarker);
         !started.ok()) {
-        system.ShowMessage(EmulatorNotStartedMessage(emulator, started.reason), kCaption);
+        system.ShowMessage(EmulatorNotStartedMessage(InFolder(folderAsKnown, kEmulatorTail), started.reason),
+                           kCaption);
         return false;
     }
     return true;

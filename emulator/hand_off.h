@@ -7,9 +7,12 @@
 
 namespace zolvan {
 
-// Writes the configuration document and starts the emulator. When either
-// fails the user is told what and why, and the emulator is not started on
-// a configuration that is not this run's. Returns whether the emulator runs.
-bool HandOffToEmulator(System& system, const StartupValues& values);
+// Writes the configuration document and starts the emulator, both in
+// values.appFolder; the emulator holds the marker `gameMarker` while it runs.
+// When either fails the user is told what and why, naming the file in
+// `folderAsKnown`, and the emulator is not started on a configuration that
+// is not this run's. Returns whether the emulator runs.
+bool HandOffToEmulator(System& system, const StartupValues& values, const std::wstring& folderAsKnown,
+                       const std::wstring& gameMarker);
 
 }  // namespace zolvan

@@ -1,7 +1,9 @@
 #include "launcher/launch_sequence.h"
 
 #include "emulator/hand_off.h"
+#include "launcher/dos_folder.h"
 #include "launcher/paths.h"
+#include "launcher/start_guard.h"
 #include "launcher/texts.h"
 #include "staging/copy_progress.h"
 
@@ -28,7 +30,9 @@ constexpr LanguageMarker kLanguageMarkers[] = {
     {L"\\MISC\\USA.BIN", L"usa"},
 };
 
-// Every letter is probed and the highest one that holds the game wins.
+// Every letter is probed and the highest one that holds the game wins. A
+// drive that spins up makes its probe slow, so the user may close meanwhile:
+// then nothing is found.
 std::wstring ProbeDrives(System& system)
 {
     std::wstring found;
@@ -36,6 +40,8 @@ std::wstring ProbeDrives(System& system)
         const std::wstring gameFolder = letter + std::wstring(kCdGameFolderTail);
         if (FileExist(system, gameFolder + kCdProbeFileTail))
             found = gameFolder;
+        if (system.CancelRequested())
+            return {};
     }
     return found;
 }
@@ -66,6 +72,8 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     system.RemoveFile(InFolder(appFolder, kSettingsFileTail));
 
     state.sCdGameDir = ProbeDrives(system);
+    if (system.CancelRequested())
+        return LaunchEnd::kCancelled;
     state.sCdRoot = state.sCdGameDir.substr(0, 3);
     state.sCdLetter = state.sCdGameDir.substr(0, 1);
     if (state.sCdGameDir.empty()) {
@@ -73,16 +81,28 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         return LaunchEnd::kCdMissing;
     }
 
-    if (auto missing = EnsureStagingTree(system)) {
-        system.ShowMessage(FolderNotCreatedMessage(missing->path, missing->reason), kCaption);
+    const auto dosFolder = UsableDosFolder(system, appFolder);
+    if (!dosFolder)
+        return LaunchEnd::kFailed;
+    if (auto missing = EnsureStagingTree(system, *dosFolder)) {
+        system.ShowMessage(FolderNotCreatedMessage(AsThePlayerKnowsIt(missing->path, *dosFolder, appFolder),
+                                                   missing->reason),
+                           kCaption);
         return LaunchEnd::kFailed;
     }
-    CopyProgress(system, state.sCdGameDir);
+    const Staging staging = CopyProgress(system, state.sCdGameDir, *dosFolder);
+    // The last chance to stop: from here on the run goes to its end.
+    if (staging.cancelled || system.CancelRequested()) {
+        RemoveCopies(system, staging);
+        return LaunchEnd::kCancelled;
+    }
 
-    state.sLanguage = ProbeLanguage(system, appFolder);
+    state.sLanguage = ProbeLanguage(system, *dosFolder);
 
-    const StartupValues values{state.sCdLetter, state.sCdRoot, appFolder, state.sLanguage};
-    return HandOffToEmulator(system, values) ? LaunchEnd::kEmulatorStarted : LaunchEnd::kFailed;
+    const StartupValues values{state.sCdLetter, state.sCdRoot, *dosFolder, state.sLanguage};
+    const std::wstring gameMarker = GuardNamesFor(appFolder).game;
+    return HandOffToEmulator(system, values, appFolder, gameMarker) ? LaunchEnd::kEmulatorStarted
+                                                                    : LaunchEnd::kFailed;
 }
 
 }  // namespace zolvan

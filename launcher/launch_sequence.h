@@ -20,6 +20,7 @@ enum class LaunchEnd {
     kEmulatorStarted,
     kCdMissing,   // the user was asked to insert the CD
     kFailed,      // the user was told what kept the game from starting
+    kCancelled,   // the user closed the window; this run's copies are gone
 };
 
 // True exactly when the file's length can be had; a file of length 0 counts.

@@ -6,7 +6,9 @@
 // paths, formed by the caller; the seam never rewrites them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,16 @@ struct Outcome {
     std::wstring reason;
     bool ok() const { return reason.empty(); }
 };
+
+enum class CopyResult {
+    kCopied,
+    kFailed,     // not made; the destination keeps what it held
+    kCancelled,  // stopped on request; no destination is left
+};
+
+// Told the bytes of the file copied so far as a copy goes on; returning false
+// asks the copy to stop.
+using CopyListener = std::function<bool(std::int64_t bytesCopied)>;
 
 class System {
 public:
@@ -38,9 +50,10 @@ public:
 
     // Copies a file, replacing the destination even when it is read-only, and
     // leaves the copy writable so that the emulator can delete it after the
-    // game. Returns false when the copy was not made; the destination then
-    // keeps what it held.
-    virtual bool CopyReplacing(const std::wstring& source, const std::wstring& destination) = 0;
+    // game. Tells `listener` of its progress often enough for a slow drive's
+    // copy to be stopped within a fraction of a second.
+    virtual CopyResult CopyReplacing(const std::wstring& source, const std::wstring& destination,
+                                     const CopyListener& listener) = 0;
 
     // Makes sure the folder exists: succeeds when it is already there.
     virtual Outcome CreateFolder(const std::wstring& path) = 0;
@@ -50,15 +63,51 @@ public:
     virtual Outcome WriteTextFile(const std::wstring& path, const std::wstring& text) = 0;
 
     // Starts `program` with `arguments` in `workingFolder`, with a normal
-    // window that takes the focus, and does not wait for it.
+    // window that takes the focus, and does not wait for it. The program holds
+    // the marker `runningMarker` (see MarkerExists) for as long as it runs,
+    // though it knows nothing of it.
     virtual Outcome StartProgram(const std::wstring& program, const std::wstring& arguments,
-                                 const std::wstring& workingFolder) = 0;
+                                 const std::wstring& workingFolder,
+                                 const std::wstring& runningMarker) = 0;
+
+    // Named markers, seen by every process of the user's session, that the
+    // system removes with the last process holding them.
+    //
+    // Makes this process hold the marker until it ends; false when another
+    // process holds it already. A marker that cannot be made for any other
+    // reason counts as claimed: it must never keep the game from starting.
+    virtual bool ClaimLauncherMarker(const std::wstring& name) = 0;
+    // Brings the window of the process that holds the launcher marker `name`
+    // to the front, with its message box, if it has one open.
+    virtual void ShowOtherLauncher(const std::wstring& name) = 0;
+    virtual bool MarkerExists(const std::wstring& name) = 0;
 
     // A modal message box with a single OK button; returns once it is closed.
     virtual void ShowMessage(const std::wstring& text, const std::wstring& caption) = 0;
 
     // Stops the window's timer, so that its tick cannot start the launch again.
     virtual void StopTimer() = 0;
+
+    // Shows how far the staging is: `done` bytes of `total`, never backwards.
+    virtual void ReportProgress(std::int64_t done, std::int64_t total) = 0;
+
+    // Whether the user has asked the launcher to close. The launch asks
+    // between and during the steps that can take long, and stops when asked,
+    // until it starts writing the emulator's configuration.
+    virtual bool CancelRequested() = 0;
+
+    // Proves that files can be made in `folder` by making one and removing it
+    // again, under a name no other file has.
+    virtual Outcome ProbeWritable(const std::wstring& folder) = 0;
+
+    // The short (8.3) form of an existing path, or nothing when the system
+    // cannot give one. Where the volume keeps no short names it may be the
+    // path itself.
+    virtual std::optional<std::wstring> ShortPath(const std::wstring& path) = 0;
+
+    // The length in bytes of `text` in the ANSI code page, or nothing when
+    // the code page cannot hold it without loss.
+    virtual std::optional<std::size_t> AnsiLength(const std::wstring& text) = 0;
 };
 
 }  // namespace zolvan

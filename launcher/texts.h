@@ -8,6 +8,7 @@ namespace zolvan {
 inline constexpr wchar_t kCaption[] = L"Zolvan Zazo";
 inline constexpr wchar_t kStatusText[] = L"Please wait... Loading game files";
 inline constexpr wchar_t kMissingCdMessage[] = L"Please insert the CD of Zolvan Zazo and try again.";
+inline constexpr wchar_t kAlreadyRunningMessage[] = L"Zolvan Zazo is already running.";
 
 // Tails appended to the app folder; each begins with a backslash.
 inline constexpr wchar_t kSettingsFileTail[] = L"\\ZOLVAN.INI";
@@ -20,5 +21,11 @@ inline constexpr wchar_t kEmulatorArguments[] = L"-noconsole";
 std::wstring FolderNotCreatedMessage(const std::wstring& folder, const std::wstring& reason);
 std::wstring ConfigNotWrittenMessage(const std::wstring& file, const std::wstring& reason);
 std::wstring EmulatorNotStartedMessage(const std::wstring& program, const std::wstring& reason);
+
+// Shown before anything is copied when the app folder will not do: the
+// player is told to move it. Running as administrator is not advised: DOSBox
+// would inherit it and leave files a normal start cannot replace.
+std::wstring FolderNotWritableMessage(const std::wstring& folder, const std::wstring& reason);
+std::wstring NoDosNameMessage(const std::wstring& folder);
 
 }  // namespace zolvan

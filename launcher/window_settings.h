@@ -25,6 +25,10 @@ inline constexpr unsigned kLaunchDelayMilliseconds = 1000;
 // The status label, relative to the client area's top-left corner.
 inline constexpr TwipRect kStatusLabelRect{1320, 2160, 2775, 255};
 
+// The staging progress bar, a slim bar beneath the status label in the
+// label's colours: silver for what is copied, on black.
+inline constexpr TwipRect kProgressBarRect{1320, 2490, 2775, 60};
+
 struct LabelFont {
     const wchar_t* face;
     int hundredthsOfPoint;  // 6.75 points

@@ -36,6 +36,24 @@ private:
     HANDLE handle_ = nullptr;
 };
 
+// Owns a view of a file mapping.
+class MappedView {
+public:
+    explicit MappedView(void* view) : view_(view) {}
+    MappedView(const MappedView&) = delete;
+    MappedView& operator=(const MappedView&) = delete;
+    ~MappedView()
+    {
+        if (view_)
+            UnmapViewOfFile(view_);
+    }
+
+    void* get() const { return view_; }
+
+private:
+    void* view_;
+};
+
 // Owns a GDI object (font, brush).
 template <typename T>
 class UniqueGdiObject {
@@ -69,6 +87,12 @@ public:
     ComRef() = default;
     ComRef(const ComRef&) = delete;
     ComRef& operator=(const ComRef&) = delete;
+    ComRef(ComRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    ComRef& operator=(ComRef&& other) noexcept
+    {
+        std::swap(object_, other.object_);
+        return *this;
+    }
     ~ComRef()
     {
         if (object_)

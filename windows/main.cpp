@@ -1,8 +1,11 @@
-// The launcher's entry: one window, one thread, no command line.
+// The launcher's entry: one window, no command line.
 #include <windows.h>
 #include <objbase.h>
 
+#include "launcher/start_guard.h"
+#include "windows/launcher_marker.h"
 #include "windows/splash_window.h"
+#include "windows/win32_system.h"
 
 namespace {
 
@@ -27,12 +30,26 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     // Probing an empty drive must fail quietly, not ask the user for a disk.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     DeclareDensityAware();
-    // The picture loader is a COM object.
+    // Before the window and before any file is touched: is another launcher
+    // of this folder, or the game it started, still running?
+    zolvan::Win32System system(nullptr);
+    switch (zolvan::DecideStart(system)) {
+    case zolvan::StartDecision::kRun:
+        break;
+    case zolvan::StartDecision::kLauncherRunning:
+        return 0;  // the other one goes on, in front
+    case zolvan::StartDecision::kGameRunning:
+        return 1;
+    }
+
+    // The picture loader and the taskbar's progress are COM objects.
     if (FAILED(CoInitialize(nullptr)))
         return 1;
 
-    if (!zolvan::CreateSplashWindow(instance))
+    HWND window = zolvan::CreateSplashWindow(instance);
+    if (!window)
         return 1;
+    zolvan::PublishLauncherWindow(window);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

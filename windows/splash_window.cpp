@@ -1,13 +1,13 @@
 #include "windows/splash_window.h"
 
 #include "launcher/centring.h"
-#include "launcher/launch_sequence.h"
 #include "launcher/texts.h"
 #include "launcher/window_settings.h"
 #include "windows/handles.h"
+#include "windows/launch_thread.h"
 #include "windows/resource_ids.h"
 #include "windows/splash_picture.h"
-#include "windows/win32_system.h"
+#include "windows/taskbar_progress.h"
 
 namespace zolvan {
 
@@ -41,10 +41,22 @@ float PixelsToTwips(int pixels, int dpi)
     return static_cast<float>(pixels) * kTwipsPerInch / dpi;
 }
 
+RECT ToPixels(const TwipRect& r, int dpi)
+{
+    const int left = TwipsToPixels(r.left, dpi);
+    const int top = TwipsToPixels(r.top, dpi);
+    return {left, top, left + TwipsToPixels(r.width, dpi), top + TwipsToPixels(r.height, dpi)};
+}
+
 struct SplashState {
     SplashPicture picture;
     UniqueGdiObject<HFONT> labelFont;
     UniqueGdiObject<HBRUSH> labelBrush;
+    UniqueGdiObject<HBRUSH> barBrush;
+    RECT bar = {};
+    bool launchStarted = false;
+    int thousandthsCopied = -1;  // below zero until the copy starts
+    TaskbarProgress taskbar;
 };
 
 SplashState& State()
@@ -77,6 +89,8 @@ bool OnCreate(HWND window)
                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                       DEFAULT_PITCH | FF_DONTCARE, f.face));
     state.labelBrush.reset(CreateSolidBrush(ToColorRef(kStatusBackColour)));
+    state.barBrush.reset(CreateSolidBrush(ToColorRef(kStatusTextColour)));
+    state.bar = ToPixels(kProgressBarRect, dpi);
     if (state.labelFont.get())
         SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(state.labelFont.get()), FALSE);
     return true;
@@ -99,12 +113,25 @@ void Centre(HWND window)
                  0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The bar's track is the picture's own black; only the copied part is drawn.
+void DrawProgressBar(HDC dc)
+{
+    const auto& state = State();
+    if (state.thousandthsCopied <= 0 || !state.barBrush.get())
+        return;
+    RECT done = state.bar;
+    done.right = done.left + MulDiv(done.right - done.left, state.thousandthsCopied, 1000);
+    FillRect(dc, &done, state.barBrush.get());
+}
+
 void OnPaint(HWND window)
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    if (dc)
+    if (dc) {
         State().picture.Draw(dc);
+        DrawProgressBar(dc);
+    }
     EndPaint(window, &paint);
 }
 
@@ -116,13 +143,46 @@ LRESULT OnLabelColours(HDC dc)
     return reinterpret_cast<LRESULT>(State().labelBrush.get());
 }
 
-// The first tick runs the whole launch; it never returns to the message loop.
+void OnLaunchEnded(HWND window, int exitCode)
+{
+    // Hidden at once: the system may take a moment to take the window away.
+    ShowWindow(window, SW_HIDE);
+    ExitProcess(static_cast<UINT>(exitCode));
+}
+
+// The first tick starts the launch; it runs once per process.
 void OnLaunchTick(HWND window)
 {
-    Win32System system(window, kLaunchTimerId);
-    LaunchState state;
-    const LaunchEnd end = RunLaunchSequence(system, state);
-    ExitProcess(end == LaunchEnd::kEmulatorStarted ? 0 : 1);
+    auto& state = State();
+    if (state.launchStarted)
+        return;
+    state.launchStarted = true;
+    if (!StartLaunchThread(window))
+        OnLaunchEnded(window, RunLaunch(window));  // no thread to be had: run it here
+}
+
+// Before the launch the program just ends; during it, the launch is asked to
+// stop and ends the process when it has.
+void OnClose(HWND window)
+{
+    if (State().launchStarted)
+        RequestCancel();
+    else
+        DestroyWindow(window);
+}
+
+void OnProgress(HWND window, int thousandths)
+{
+    auto& state = State();
+    state.thousandthsCopied = thousandths;
+    InvalidateRect(window, &state.bar, FALSE);
+    state.taskbar.Show(thousandths);
+}
+
+void OnShowMessage(HWND window, const MessageRequest& request)
+{
+    // Style 0: one OK button, no icon.
+    MessageBoxW(window, request.text.c_str(), request.caption.c_str(), MB_OK);
 }
 
 LRESULT CALLBACK SplashProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -139,8 +199,27 @@ LRESULT CALLBACK SplashProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (wParam == kLaunchTimerId)
             OnLaunchTick(window);
         return 0;
+    case WM_CLOSE:
+        OnClose(window);
+        return 0;
+    case kStopTimerMessage:
+        KillTimer(window, kLaunchTimerId);
+        return 0;
+    case kShowMessageMessage:
+        OnShowMessage(window, *reinterpret_cast<const MessageRequest*>(lParam));
+        return 0;
+    case kProgressMessage:
+        OnProgress(window, static_cast<int>(wParam));
+        return 0;
+    case kLaunchEndedMessage:
+        OnLaunchEnded(window, static_cast<int>(wParam));
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
+        return 0;
+    }
+    if (message == TaskbarProgress::ButtonCreatedMessage() && message != 0) {
+        State().taskbar.Connect(window, State().thousandthsCopied);
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

@@ -10,23 +10,36 @@ namespace zolvan {
 
 class Win32System final : public System {
 public:
-    // `window` owns the launch timer and the message boxes.
-    Win32System(HWND window, UINT_PTR timerId) : window_(window), timerId_(timerId) {}
+    // `window` is the splash window, which owns the launch timer, the message
+    // boxes and the progress bar. The launch may run on another thread than
+    // the window's, so the window is reached only through its messages
+    // (windows/launch_thread.h). Without a window, messages have no owner and
+    // progress goes nowhere.
+    explicit Win32System(HWND window) : window_(window) {}
 
     std::wstring AppFolder() override;
     std::optional<std::int64_t> FileLength(const std::wstring& path) override;
     void RemoveFile(const std::wstring& path) override;
-    bool CopyReplacing(const std::wstring& source, const std::wstring& destination) override;
+    CopyResult CopyReplacing(const std::wstring& source, const std::wstring& destination,
+                             const CopyListener& listener) override;
     Outcome CreateFolder(const std::wstring& path) override;
     Outcome WriteTextFile(const std::wstring& path, const std::wstring& text) override;
     Outcome StartProgram(const std::wstring& program, const std::wstring& arguments,
-                         const std::wstring& workingFolder) override;
+                         const std::wstring& workingFolder, const std::wstring& runningMarker) override;
+    bool ClaimLauncherMarker(const std::wstring& name) override;
+    void ShowOtherLauncher(const std::wstring& name) override;
+    bool MarkerExists(const std::wstring& name) override;
     void ShowMessage(const std::wstring& text, const std::wstring& caption) override;
     void StopTimer() override;
+    void ReportProgress(std::int64_t done, std::int64_t total) override;
+    bool CancelRequested() override;
+    Outcome ProbeWritable(const std::wstring& folder) override;
+    std::optional<std::wstring> ShortPath(const std::wstring& path) override;
+    std::optional<std::size_t> AnsiLength(const std::wstring& text) override;
 
 private:
     HWND window_;
-    UINT_PTR timerId_;
+    int shownThousandths_ = -1;
 };
 
 }  // namespace zolvan

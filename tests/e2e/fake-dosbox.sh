@@ -61,7 +61,10 @@ cp "$conf" "$log/dosbox.conf"
 find . -type f ! -path ./dosbox.exe -exec md5sum {} + | sort -k 2 > "$log/staged"
 find . -type f ! -path ./dosbox.exe -printf '%m %p\n' | sort -k 2 > "$log/modes"
 
-# Conf bytes are cp1252; keep bash and sed byte-oriented.
+# Conf bytes are cp1252; keep bash and sed byte-oriented. Wine reads Unix
+# names in the caller's locale, and makes up its short names from what it
+# read: winepath needs that locale to find a folder by its short name.
+caller_lc_all=${LC_ALL-}
 export LC_ALL=C
 scratch=$log/mounts
 rm -rf "$scratch"
@@ -73,7 +76,7 @@ link() {
     [[ -e $scratch/$name || -L $scratch/$name ]] && return
     # winepath takes UTF-8; the conf holds cp1252 bytes.
     unix=$(printf '%s' "$name" | iconv -f CP1252 -t UTF-8 2>/dev/null) || return
-    unix=$(winepath -u "$unix" 2>/dev/null)
+    unix=$(LC_ALL=$caller_lc_all winepath -u "$unix" 2>/dev/null)
     [[ -n $unix ]] || return
     # Forward slashes make folders here, as they would for DOSBox.
     mkdir -p "$(dirname "$scratch/$name")"

@@ -8,6 +8,8 @@ ZOLVAN_EXE names the program; run with a Python that has pefile (Debian's
 import os
 import struct
 import unittest
+import xml.dom.minidom
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 import pefile
@@ -17,6 +19,7 @@ REPO = HERE.parent.parent
 IMPORTS_FILE = HERE / "windows2000-imports.txt"
 SPLASH_GIF = REPO / "resources" / "splash.gif"
 RCDATA_SPLASH = 101  # windows/resource_ids.h
+MANIFEST = REPO / "resources" / "zolvan.manifest"
 
 
 def load_allowed_imports(path=IMPORTS_FILE):
@@ -128,6 +131,24 @@ class ReleaseProgram(unittest.TestCase):
         self.assertEqual(data, SPLASH_GIF.read_bytes())
         self.assertEqual(data[:6], b"GIF89a")
         self.assertEqual(struct.unpack_from("<HH", data, 6), (360, 234))
+
+    def test_one_manifest_that_runs_as_invoker_and_xp_reads_safely(self):
+        # A second one (such as a toolchain's default) could be the one Windows reads.
+        kind = pefile.RESOURCE_TYPE["RT_MANIFEST"]
+        self.assertEqual(resource_names(self.pe, kind), [1])
+        [(_, data)] = resource(self.pe, kind, 1)
+        self.assertEqual(data, MANIFEST.read_bytes())
+
+        root = ElementTree.fromstring(data)
+        v3 = "{urn:schemas-microsoft-com:asm.v3}"
+        self.assertEqual(root.tag, "{urn:schemas-microsoft-com:asm.v1}assembly")
+        levels = root.findall(f"{v3}trustInfo/{v3}security/{v3}requestedPrivileges/{v3}requestedExecutionLevel")
+        self.assertEqual([level.attrib for level in levels], [{"level": "asInvoker", "uiAccess": "false"}])
+        # XP SP2 restarts on an element that declares one namespace twice.
+        for element in xml.dom.minidom.parseString(data).getElementsByTagName("*"):
+            declared = [value for name, value in element.attributes.items()
+                        if name == "xmlns" or name.startswith("xmlns:")]
+            self.assertEqual(len(declared), len(set(declared)), element.tagName)
 
 
 if __name__ == "__main__":

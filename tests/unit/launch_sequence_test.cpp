@@ -23,12 +23,16 @@ void InsertCd(RecordingSystem& system, wchar_t letter)
         system.files[letter + std::wstring(L":\\QEB\\") + entry.RelativePath()] = 100;
 }
 
+// The drive probes: the file lengths asked on a CD before anything is staged.
 std::vector<std::wstring> Probes(const RecordingSystem& system)
 {
     std::vector<std::wstring> probes;
-    for (const auto& call : system.CallsOf(L"length "))
-        if (call.find(L":\\QEB\\") != std::wstring::npos)
+    for (const auto& call : system.calls) {
+        if (call.rfind(L"folder ", 0) == 0)
+            break;
+        if (call.rfind(L"length ", 0) == 0 && call.find(L":\\QEB\\") != std::wstring::npos)
             probes.push_back(call.substr(7));
+    }
     return probes;
 }
 
@@ -81,16 +85,19 @@ TEST(LaunchSequence, FullRunInOrder)
     LaunchState state;
     ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
 
-    // stop, delete, 23 probes, 41 folders, 215 copies, 3 language probes, write, start
+    // stop, delete, 23 probes, write probe, 41 folders, 215 lengths on the CD,
+    // 215 copies, 3 language probes, write, start
     const auto& calls = system.calls;
-    ASSERT_EQ(calls.size(), 2u + 23 + 41 + 215 + 3 + 2);
-    EXPECT_EQ(calls[25], L"folder " + kApp + L"\\BRIX");
-    EXPECT_EQ(calls[66], L"copy E:\\QEB\\HMIDET.386 -> " + kApp + L"\\HMIDET.386");
-    EXPECT_EQ(calls[75], L"copy E:\\QEB\\BRIX\\ZON_101\\ZON.INI -> " + kApp + L"\\BRIX\\ZON_101\\ZON.INI");
-    EXPECT_EQ(calls[281], L"length " + kApp + L"\\MISC\\AL.BIN");
-    EXPECT_EQ(calls[283], L"length " + kApp + L"\\MISC\\USA.BIN");
-    EXPECT_EQ(calls[284], L"write " + kApp + L"\\dosbox.conf");
-    EXPECT_EQ(calls[285], L"start " + kApp + L"\\dosbox.exe | -noconsole | " + kApp);
+    ASSERT_EQ(calls.size(), 2u + 23 + 1 + 41 + 215 + 215 + 3 + 2);
+    EXPECT_EQ(calls[25], L"probe " + kApp);
+    EXPECT_EQ(calls[26], L"folder " + kApp + L"\\BRIX");
+    EXPECT_EQ(calls[67], L"length E:\\QEB\\HMIDET.386");
+    EXPECT_EQ(calls[282], L"copy E:\\QEB\\HMIDET.386 -> " + kApp + L"\\HMIDET.386");
+    EXPECT_EQ(calls[291], L"copy E:\\QEB\\BRIX\\ZON_101\\ZON.INI -> " + kApp + L"\\BRIX\\ZON_101\\ZON.INI");
+    EXPECT_EQ(calls[497], L"length " + kApp + L"\\MISC\\AL.BIN");
+    EXPECT_EQ(calls[499], L"length " + kApp + L"\\MISC\\USA.BIN");
+    EXPECT_EQ(calls[500], L"write " + kApp + L"\\dosbox.conf");
+    EXPECT_EQ(calls[501], L"start " + kApp + L"\\dosbox.exe | -noconsole | " + kApp);
     EXPECT_EQ(state.sLanguage, L"usa");
 
     const std::wstring& document = system.written.at(kApp + L"\\dosbox.conf");
@@ -108,11 +115,12 @@ TEST(LaunchSequence, AppFolderAtTheRootOfADriveGetsOneBackslash)
     ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
     const auto& calls = system.calls;
     EXPECT_EQ(calls[1], L"delete X:\\ZOLVAN.INI");
-    EXPECT_EQ(calls[25], L"folder X:\\BRIX");
-    EXPECT_EQ(calls[66], L"copy E:\\QEB\\HMIDET.386 -> X:\\HMIDET.386");
-    EXPECT_EQ(calls[281], L"length X:\\MISC\\AL.BIN");
-    EXPECT_EQ(calls[284], L"write X:\\dosbox.conf");
-    EXPECT_EQ(calls[285], L"start X:\\dosbox.exe | -noconsole | X:\\");
+    EXPECT_EQ(calls[25], L"probe X:\\");
+    EXPECT_EQ(calls[26], L"folder X:\\BRIX");
+    EXPECT_EQ(calls[282], L"copy E:\\QEB\\HMIDET.386 -> X:\\HMIDET.386");
+    EXPECT_EQ(calls[497], L"length X:\\MISC\\AL.BIN");
+    EXPECT_EQ(calls[500], L"write X:\\dosbox.conf");
+    EXPECT_EQ(calls[501], L"start X:\\dosbox.exe | -noconsole | X:\\");
     EXPECT_NE(system.written.at(L"X:\\dosbox.conf").find(L"\r\nMOUNT B \"X:\\\"\r\n"), std::wstring::npos);
 }
 

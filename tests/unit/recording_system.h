@@ -2,6 +2,8 @@
 // records every call in order, so that tests can read the launch as a script.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -19,15 +21,27 @@ public:
     std::set<std::wstring> foldersThatFail;       // CreateFolder refuses these
     std::wstring writeFailure;                    // WriteTextFile's reason, if any
     std::wstring startFailure;                    // StartProgram's reason, if any
+    std::wstring probeFailure;                    // ProbeWritable's reason, if any
+    std::map<std::wstring, std::wstring> shortPaths;  // long -> short; others have none
+
+    std::int64_t copyChunk = 0;                   // bytes per listener call; 0: one call per copy
+    // Asked at each CancelRequested; once it has said yes, the user has cancelled.
+    std::function<bool(const RecordingSystem&)> cancelWhen;
+    bool cancelled = false;
+    int copiesMade = 0;
+    bool copying = false;  // inside CopyReplacing, when it calls its listener
+
+    std::set<std::wstring> markers;  // held by this or another process
 
     std::vector<std::wstring> calls;
     std::map<std::wstring, std::wstring> written;  // path -> text
+    std::vector<std::pair<std::int64_t, std::int64_t>> progress;  // (done, total) as reported
 
     std::wstring AppFolder() override { return appFolder; }
 
     std::optional<std::int64_t> FileLength(const std::wstring& path) override
     {
-        calls.push_back(L"length " + path);
+        Record(L"length " + path);
         const auto found = files.find(path);
         if (found == files.end())
             return std::nullopt;
@@ -36,23 +50,40 @@ public:
 
     void RemoveFile(const std::wstring& path) override
     {
-        calls.push_back(L"delete " + path);
+        Record(L"delete " + path);
         files.erase(path);
     }
 
-    bool CopyReplacing(const std::wstring& source, const std::wstring& destination) override
+    CopyResult CopyReplacing(const std::wstring& source, const std::wstring& destination,
+                             const CopyListener& listener) override
     {
-        calls.push_back(L"copy " + source + L" -> " + destination);
+        Record(L"copy " + source + L" -> " + destination);
         const auto found = files.find(source);
         if (found == files.end())
-            return false;
-        files[destination] = found->second;
-        return true;
+            return CopyResult::kFailed;
+        const std::int64_t length = found->second;
+        const std::int64_t chunk = copyChunk > 0 ? copyChunk : std::max<std::int64_t>(length, 1);
+        std::int64_t copied = 0;
+        copying = true;
+        do {
+            copied = std::min(copied + chunk, length);
+            if (!listener(copied)) {
+                // A stopped copy leaves no destination behind.
+                copying = false;
+                files.erase(destination);
+                Record(L"stopped " + destination);
+                return CopyResult::kCancelled;
+            }
+        } while (copied < length);
+        copying = false;
+        files[destination] = length;
+        ++copiesMade;
+        return CopyResult::kCopied;
     }
 
     Outcome CreateFolder(const std::wstring& path) override
     {
-        calls.push_back(L"folder " + path);
+        Record(L"folder " + path);
         if (foldersThatFail.count(path))
             return {L"Access is denied."};
         folders.insert(path);
@@ -61,7 +92,7 @@ public:
 
     Outcome WriteTextFile(const std::wstring& path, const std::wstring& text) override
     {
-        calls.push_back(L"write " + path);
+        Record(L"write " + path);
         if (!writeFailure.empty())
             return {writeFailure};
         written[path] = text;
@@ -69,18 +100,71 @@ public:
     }
 
     Outcome StartProgram(const std::wstring& program, const std::wstring& arguments,
-                         const std::wstring& workingFolder) override
+                         const std::wstring& workingFolder, const std::wstring& runningMarker) override
     {
-        calls.push_back(L"start " + program + L" | " + arguments + L" | " + workingFolder);
+        Record(L"start " + program + L" | " + arguments + L" | " + workingFolder);
+        if (startFailure.empty())
+            markers.insert(runningMarker);
         return {startFailure};
+    }
+
+    bool ClaimLauncherMarker(const std::wstring& name) override
+    {
+        Record(L"claim " + name);
+        return markers.insert(name).second;
+    }
+
+    void ShowOtherLauncher(const std::wstring& name) override { Record(L"show other " + name); }
+
+    bool MarkerExists(const std::wstring& name) override
+    {
+        Record(L"marker? " + name);
+        return markers.count(name) > 0;
     }
 
     void ShowMessage(const std::wstring& text, const std::wstring& caption) override
     {
-        calls.push_back(L"message " + caption + L": " + text);
+        Record(L"message " + caption + L": " + text);
     }
 
-    void StopTimer() override { calls.push_back(L"stop timer"); }
+    void StopTimer() override { Record(L"stop timer"); }
+
+    void ReportProgress(std::int64_t done, std::int64_t total) override
+    {
+        progress.emplace_back(done, total);
+    }
+
+    bool CancelRequested() override
+    {
+        if (!cancelled && cancelWhen && cancelWhen(*this))
+            cancelled = true;
+        return cancelled;
+    }
+
+    void Record(const std::wstring& call) { calls.push_back(call); }
+
+    Outcome ProbeWritable(const std::wstring& folder) override
+    {
+        calls.push_back(L"probe " + folder);
+        return {probeFailure};
+    }
+
+    std::optional<std::wstring> ShortPath(const std::wstring& path) override
+    {
+        const auto found = shortPaths.find(path);
+        if (found == shortPaths.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    // A code page of one byte a character that holds the first 256 only.
+    std::optional<std::size_t> AnsiLength(const std::wstring& text) override
+    {
+        for (wchar_t c : text)
+            if (c > 0xFF)
+                return std::nullopt;
+        return text.size();
+    }
 
     // The calls whose text starts with `kind`, such as L"copy ".
     std::vector<std::wstring> CallsOf(const std::wstring& kind) const

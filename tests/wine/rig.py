@@ -180,9 +180,11 @@ def caption_windows(display):
     return [int(w) for w in xdotool(display, "search", "--name", f"^{CAPTION}$")]
 
 
-def run_launcher(display, windows_exe, timeout=60, env=None, on_message=None, windows_cwd=None):
+def run_launcher(display, windows_exe, timeout=60, env=None, on_message=None, windows_cwd=None,
+                 splash=True):
     """Starts the launcher and answers each of its message boxes with Return
-    (after calling on_message(run, text), if given); returns once it ended."""
+    (after calling on_message(run, text), if given); returns once it ended.
+    splash: whether the launcher shows its window before its boxes."""
     command = ["wine", windows_exe]
     if windows_cwd:
         # wine's start lets the program start in a folder of our choosing.
@@ -194,10 +196,11 @@ def run_launcher(display, windows_exe, timeout=60, env=None, on_message=None, wi
     pending = []
 
     def read():
-        for line in process.stderr:
-            match = _MSGBOX.search(line)
-            if match:
-                pending.append(_unescape(match.group(1)))
+        with process.stderr:
+            for line in process.stderr:
+                match = _MSGBOX.search(line)
+                if match:
+                    pending.append(_unescape(match.group(1)))
 
     reader = threading.Thread(target=read, daemon=True)
     reader.start()
@@ -206,30 +209,32 @@ def run_launcher(display, windows_exe, timeout=60, env=None, on_message=None, wi
         if pending:
             text = pending.pop(0)
             run.messages.append(text)
-            _answer(display, run, text, on_message)
+            _answer(display, run, text, on_message, 2 if splash else 1)
         time.sleep(0.1)
     if process.poll() is None:
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
         raise TimeoutError(f"the launcher did not end within {timeout} s; messages: {run.messages}")
     run.ended_at = time.time()
-    reader.join(5)
-    process.stderr.close()
+    # Wine hands its stderr to the programs the launcher starts, so the pipe
+    # may stay open for as long as the emulator runs; the reader then ends
+    # with it, and closes it.
+    reader.join(2)
     run.messages.extend(pending)
     run.exit_code = process.returncode
     return run
 
 
-def _answer(display, run, text, on_message):
+def _answer(display, run, text, on_message, windows_with_box):
     # The box is the newest window with our caption; give it time to map.
     for _ in range(50):
         windows = caption_windows(display)
-        if len(windows) >= 2:
+        if len(windows) >= windows_with_box:
             break
         time.sleep(0.1)
     if on_message:
         on_message(run, text)
-    for window in caption_windows(display)[1:]:
+    for window in caption_windows(display)[windows_with_box - 1:]:
         xdotool(display, "key", "--window", str(window), "Return")
 
 

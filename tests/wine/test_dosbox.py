@@ -76,6 +76,7 @@ class WithRealDosbox(unittest.TestCase):
         self.assertEqual(files["dosbox.conf"], log.read("dosbox.conf", "rb"))
         self.assertTrue(set(FOLDERS) <= folders)
         self.assertEqual(len(MANIFEST), 215)
+        return app, log
 
 
 if __name__ == "__main__":

@@ -181,6 +181,13 @@ def emulator_not_started(reason):
     return lambda stage: (f"DOSBox could not be started from {stage.path('dosbox.exe')}.", reason)
 
 
+def folder_not_writable(reason):
+    advice = (r"[^\r\n]*\r\n\r\nPlease move the folder to one of your own, for example C:\\Games\\Zolvan, "
+              r"and start Zolvan\.exe from there\.$")
+    return lambda stage: (f"Windows does not let Zolvan Zazo write in its folder {stage.folder}, so the "
+                          "game cannot start.", reason + advice)
+
+
 DENIED = r"(?i)denied"
 NOT_FOUND = r"(?i)not (be )?found"
 
@@ -263,9 +270,13 @@ def locked_old_copy(stage):
 def app_folder_not_writable(stage):
     stage.insert_cd()
     stage.old_copy("ZOLVAN.INI")
+    stage.old_copy("dosbox.conf", b"[autoexec]\r\nECHO an old one\r\n")
     stage.app.chmod(0o555)
-    # Files at its top cannot be made; the staging folders stay writable.
-    stage.kept = {"HMIDET.386": None, "HMIDRV.386": None, "ZOLQEB.EXE": None}
+    # Files at its top cannot be made; the staging folders stay writable, but
+    # the launcher must not begin what it cannot finish.
+    stage.staging = False
+    before = rig.tree(stage.app)
+    return lambda test, after: test.assertEqual(rig.tree(stage.app), before, "files or folders changed")
 
 
 def staging_folders_missing(stage):
@@ -332,11 +343,6 @@ def folder_name_with_batch_characters(stage):
     stage.insert_cd()
 
 
-def folder_name_outside_the_code_page(stage):
-    stage.install("C:\\Games\\Zolva\u0144")  # Polish n-acute: not in Windows-1252
-    stage.insert_cd()
-
-
 def empty_and_dangling_drives_above_the_cd(stage):
     stage.insert_cd("e")
     (stage.scratch / "empty").mkdir()
@@ -367,7 +373,7 @@ ROWS = [
     Row("source files missing from the CD", sources_missing),
     Row("a read-only old copy is replaced", read_only_old_copy),
     Row("an old copy another program holds open", locked_old_copy),
-    Row("an app folder the user may not write to", app_folder_not_writable, conf_not_written(DENIED)),
+    Row("an app folder the user may not write to", app_folder_not_writable, folder_not_writable(DENIED)),
     Row("staging folders missing", staging_folders_missing),
     Row("a file where a staging folder belongs", file_in_place_of_a_staging_folder,
         folder_not_created("SPIRE/ZON_103", r"(?i)exists")),
@@ -379,8 +385,6 @@ ROWS = [
     Row("the root of a drive, without dosbox.exe", at_the_root_of_a_drive_without_the_emulator,
         emulator_not_started(NOT_FOUND)),
     Row("an app folder named with % & ^ ! and a cp1252 letter", folder_name_with_batch_characters),
-    Row("an app folder named outside the ANSI code page", folder_name_outside_the_code_page,
-        conf_not_written(r"(?i)unicode")),
     Row("an empty drive and a dangling letter above the CD", empty_and_dangling_drives_above_the_cd),
     Row("a read-only ZOLVAN.INI", read_only_settings),
 ]

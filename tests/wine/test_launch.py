@@ -24,6 +24,8 @@ class LaunchScenario(unittest.TestCase):
         rig.reset_drives()
         self.app = rig.install_app(APP, FOLDERS)
         self.log = rig.RigLog(self.scratch / "log")
+        if getattr(self, "display", None):  # a table row calls setUp again
+            self.display.close()
         self.display = rig.Display()
         self.addCleanup(lambda: self.display.close())  # a test may swap the display
 

@@ -54,13 +54,13 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     const std::wstring source = argv[1], scratch = argv[2];
     const int rounds = argc > 3 ? std::wcstol(argv[3], nullptr, 10) : 10;
-    zolvan::Win32System system(nullptr, 0);
+    zolvan::Win32System system(nullptr);
     for (int round = 0; round < rounds; ++round) {
         std::printf("bare %.3f\n", Time(source, scratch + L"\\bare", [](const std::wstring& from, const std::wstring& to) {
                         CopyFileW(from.c_str(), to.c_str(), FALSE);
                     }));
         std::printf("launcher %.3f\n", Time(source, scratch + L"\\launcher", [&](const std::wstring& from, const std::wstring& to) {
-                        system.CopyReplacing(from, to);
+                        system.CopyReplacing(from, to, [](std::int64_t) { return true; });
                     }));
     }
     return 0;

@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
     // As the launcher does: an empty drive fails quietly instead of asking.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    zolvan::Win32System system(nullptr, 0);
+    zolvan::Win32System system(nullptr);
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     int found = 0;

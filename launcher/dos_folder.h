@@ -1,0 +1,38 @@
+// The spelling of the app folder that the staging copies and DOSBox use.
+// DOSBox reads dosbox.conf in the ANSI code page and has limits of its own,
+// so a folder it cannot take is handed over by its short (8.3) path.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "launcher/system.h"
+
+namespace zolvan {
+
+// One spelling of a folder, with its length in the ANSI code page (nothing
+// when the code page cannot hold it).
+struct FolderSpelling {
+    std::wstring path;
+    std::optional<std::size_t> ansiLength;
+};
+
+// True when DOSBox can mount the folder under this spelling, and every
+// staged path in it stays within MAX_PATH.
+bool ReachesDosBoxIntact(const FolderSpelling& folder);
+
+// The folder as the player knows it when that reaches DOSBox intact, else
+// its short path when that does, else nothing.
+std::optional<std::wstring> PickDosFolder(const FolderSpelling& asKnown,
+                                          const std::optional<FolderSpelling>& shortened);
+
+// The spelling to stage into and mount, once the folder is proven writable.
+// Nothing when the player was told why the game cannot start from there.
+std::optional<std::wstring> UsableDosFolder(System& system, const std::wstring& appFolder);
+
+// A path formed in `dosFolder`, spelled in `appFolder` for the player to read.
+std::wstring AsThePlayerKnowsIt(const std::wstring& path, const std::wstring& dosFolder,
+                                const std::wstring& appFolder);
+
+}  // namespace zolvan

@@ -1,0 +1,164 @@
+"""One game at a time per app folder, on the real program: a second start
+while the first launcher runs ends quietly, a start while the game runs says
+so and touches nothing, and a start after the game has ended runs as usual.
+Two app folders side by side do not block each other.
+
+The emulator here is a real Windows program (standin_emulator.cpp), since
+only a Windows program inherits the handle that keeps the game's marker."""
+
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+from pathlib import Path
+
+import rig
+from cd_fixture import FOLDERS, make_cd
+
+APP = "C:\\Games\\Zolvan"
+OTHER_APP = "C:\\Games\\Zolvan Two"
+ALREADY_RUNNING = "Zolvan Zazo is already running."
+STANDIN_SOURCE = rig.HERE / "standin_emulator.cpp"
+
+
+def build_windows_program(source, target):
+    """Builds a helper at the launcher's bitness: the 32-bit Wine cannot
+    start a 64-bit program, nor the 64-bit one a 32-bit program everywhere."""
+    machine = rig.launcher_exe().read_bytes()
+    pe = int.from_bytes(machine[0x3C:0x40], "little")
+    is_64 = int.from_bytes(machine[pe + 4:pe + 6], "little") == 0x8664
+    compiler = "x86_64-w64-mingw32-g++-win32" if is_64 else "i686-w64-mingw32-g++-win32"
+    subprocess.run([compiler, "-municode", "-static", "-O2", "-o", str(target), str(source)], check=True)
+
+
+class GameLog:
+    """What the stand-in emulators of one app folder recorded."""
+
+    def __init__(self, windows_folder):
+        self.windows_folder = windows_folder
+        self.folder = rig.unix_path(windows_folder)
+        shutil.rmtree(self.folder, ignore_errors=True)
+        self.folder.mkdir(parents=True)
+
+    def starts(self):
+        return sorted(self.folder.glob("start-*"))
+
+    def ends(self):
+        return sorted(self.folder.glob("end-*"))
+
+    def wait_for_starts(self, count, timeout=30):
+        deadline = time.time() + timeout
+        while len(self.starts()) < count and time.time() < deadline:
+            time.sleep(0.1)
+        return len(self.starts())
+
+    def release(self, timeout=30):
+        """Ends the game, and waits until every stand-in has."""
+        (self.folder / "release").write_text("")
+        deadline = time.time() + timeout
+        while len(self.ends()) < len(self.starts()) and time.time() < deadline:
+            time.sleep(0.1)
+        time.sleep(0.5)  # its process, and with it the marker, goes a moment later
+        return len(self.ends()) == len(self.starts())
+
+
+class OneGameAtATime(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = Path(tempfile.mkdtemp(prefix="zolvan-single-"))
+        cls.standin = cls.scratch / "dosbox.exe"
+        build_windows_program(STANDIN_SOURCE, cls.standin)
+        cls.display = rig.Display()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.display.close()
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def setUp(self):
+        rig.reset_drives()
+        cd = self.scratch / "cd"
+        if not cd.exists():
+            cd.mkdir()
+            make_cd(cd)
+        rig.map_drive("e", cd)
+        self.logs = {}
+        self.addCleanup(self.end_every_game)
+
+    def end_every_game(self):
+        for log in self.logs.values():
+            log.release()
+
+    def install(self, folder):
+        app = rig.install_app(folder, FOLDERS, emulator=None)
+        shutil.copy(self.standin, app / "dosbox.exe")
+        self.logs[folder] = GameLog(f"C:\\RigLog\\{len(self.logs)}")
+        return app
+
+    def launch(self, folder, results=None, splash=True):
+        env = {"ZZ_RIG_GAME_LOG": self.logs[folder].windows_folder}
+        run = rig.run_launcher(self.display, folder + "\\Zolvan.exe", env=env, timeout=60, splash=splash)
+        if results is not None:
+            results.append(run)
+        return run
+
+    def launch_in_background(self, folder):
+        results = []
+        thread = threading.Thread(target=self.launch, args=(folder, results))
+        thread.start()
+        return thread, results
+
+    def test_a_second_start_during_the_first_ends_quietly_and_one_game_starts(self):
+        self.install(APP)
+        first, first_runs = self.launch_in_background(APP)
+        time.sleep(0.5)  # the first shows its splash, a second before its launch
+        started = time.time()
+        second = self.launch(APP)
+        first.join(90)
+
+        self.assertEqual(second.messages, [])
+        self.assertLess(second.ended_at - started, 5, "the second start did not end at once")
+        self.assertEqual(first_runs[0].messages, [])
+        self.assertEqual(first_runs[0].exit_code, 0)
+        self.assertEqual(self.logs[APP].wait_for_starts(1), 1)
+        time.sleep(1)
+        self.assertEqual(len(self.logs[APP].starts()), 1, "a second emulator started")
+
+    def test_a_start_while_the_game_runs_says_so_and_touches_nothing(self):
+        app = self.install(APP)
+        self.assertEqual(self.launch(APP).exit_code, 0)
+        self.assertEqual(self.logs[APP].wait_for_starts(1), 1)
+        (app / "ZOLVAN.INI").write_text("the running game's settings")
+        before = rig.tree(app)
+
+        run = self.launch(APP, splash=False)
+
+        self.assertEqual(run.messages, [ALREADY_RUNNING])
+        self.assertNotEqual(run.exit_code, 0)
+        self.assertEqual(rig.tree(app), before, "a file changed")
+        self.assertEqual(len(self.logs[APP].starts()), 1, "a second emulator started")
+
+        # Once the game has ended, the next start runs as usual.
+        self.assertTrue(self.logs[APP].release())
+        (self.logs[APP].folder / "release").unlink()
+        run = self.launch(APP)
+        self.assertEqual(run.messages, [])
+        self.assertEqual(run.exit_code, 0)
+        self.assertEqual(self.logs[APP].wait_for_starts(2), 2)
+        self.assertFalse((app / "ZOLVAN.INI").exists())
+
+    def test_two_app_folders_each_start_their_own_game(self):
+        for folder in (APP, OTHER_APP):
+            self.install(folder)
+        for folder in (APP, OTHER_APP):
+            with self.subTest(folder):
+                run = self.launch(folder)
+                self.assertEqual(run.messages, [])
+                self.assertEqual(self.logs[folder].wait_for_starts(1), 1)
+        self.assertEqual(len(self.logs[APP].ends()), 0, "the first game was ended")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,20 @@
+// The markers that keep one game at a time per app folder (launcher/
+// start_guard.h), as Win32 kernel objects:
+// - the launcher marker is a small named file mapping, created by each start
+//   that may run and held until the process ends. It holds the splash
+//   window's handle, so that a second start can bring that window to the
+//   front;
+// - the game marker is a named event, created just before the emulator
+//   starts, whose handle is the only one the emulator inherits (see
+//   start_program.cpp). It lives exactly as long as the emulator.
+// Windows 2000 has both, and "Local\" names them per session.
+#pragma once
+
+#include <windows.h>
+
+namespace zolvan {
+
+// Makes the window known to later starts of the launcher of the same folder.
+void PublishLauncherWindow(HWND window);
+
+}  // namespace zolvan
