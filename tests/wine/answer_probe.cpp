@@ -11,6 +11,7 @@
 //   silence_ms   the longest time between two answers (or from the window's
 //                appearance to the first answer, or from the last answer to
 //                the window's end)
+//   silence_at   when that silence ended
 //   gap_ms       the median time between two answers: the probe's own pace
 //   answers      how many answers it had
 //   found_at, closed_at, gone_at, ended_at   the window appeared, Close was
@@ -78,7 +79,7 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
 
-    double lastAnswer = found, silence = 0, closedAt = 0;
+    double lastAnswer = found, silence = 0, silenceAt = 0, closedAt = 0;
     std::vector<double> gaps;
     unsigned answers = 0;
     while (IsWindow(window)) {
@@ -97,13 +98,19 @@ int wmain(int argc, wchar_t** argv)
             const double now = Milliseconds();
             if (answers++)
                 gaps.push_back(now - lastAnswer);
-            silence = std::max(silence, now - lastAnswer);
+            if (now - lastAnswer > silence) {
+                silence = now - lastAnswer;
+                silenceAt = UnixSeconds();
+            }
             lastAnswer = now;
             Sleep(20);
         }
     }
     const double goneAt = UnixSeconds();
-    silence = std::max(silence, Milliseconds() - lastAnswer);
+    if (Milliseconds() - lastAnswer > silence) {
+        silence = Milliseconds() - lastAnswer;
+        silenceAt = goneAt;
+    }
     WaitForSingleObject(process, INFINITE);
     const double endedAt = UnixSeconds();
     CloseHandle(process);
@@ -114,8 +121,8 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     std::fprintf(report, "silence_ms %.1f\ngap_ms %.1f\nanswers %u\n", silence,
                  gaps.empty() ? 0.0 : gaps[gaps.size() / 2], answers);
-    std::fprintf(report, "found_at %.6f\nclosed_at %.6f\ngone_at %.6f\nended_at %.6f\n", foundAt,
-                 closedAt, goneAt, endedAt);
+    std::fprintf(report, "silence_at %.6f\nfound_at %.6f\nclosed_at %.6f\ngone_at %.6f\nended_at %.6f\n",
+                 silenceAt, foundAt, closedAt, goneAt, endedAt);
     std::fclose(report);
     return 0;
 }
