@@ -17,7 +17,7 @@
 //   found_at, closed_at, gone_at, ended_at   the window appeared, Close was
 //                sent, the window was gone, the process had ended
 //
-// Build: x86_64-w64-mingw32-g++-win32 -municode -static -o answer_probe.exe answer_probe.cpp
+// Built by tests/CMakeLists.txt at the launcher's bitness.
 #include <windows.h>
 
 #include <algorithm>

@@ -5,31 +5,20 @@ import contextlib
 import os
 import select
 import signal
-import struct
 import subprocess
 from pathlib import Path
 
 import rig
 
 SOURCE = rig.HERE / "answer_probe.cpp"
-COMPILERS = {0x8664: "x86_64-w64-mingw32-g++-win32", 0x014C: "i686-w64-mingw32-g++-win32"}
-
-
-def pe_machine(exe):
-    with open(exe, "rb") as f:
-        header = f.read(4096)
-    offset = struct.unpack_from("<I", header, 0x3C)[0]
-    if header[offset:offset + 4] != b"PE\0\0":
-        raise ValueError(f"{exe} is not a PE file")
-    return struct.unpack_from("<H", header, offset + 4)[0]
 
 
 def build(folder):
-    """The probe at the launcher's bitness: a 32-bit Wine may run no 64-bit one."""
-    machine = pe_machine(rig.launcher_exe())
+    """The probe for a 64-bit launcher, where no test build made one
+    (tests/CMakeLists.txt builds it at the program's bitness)."""
     target = Path(folder) / "answer_probe.exe"
-    subprocess.run([COMPILERS[machine], "-municode", "-static", "-O2", "-o", str(target), str(SOURCE)],
-                   check=True)
+    subprocess.run(["x86_64-w64-mingw32-g++-win32", "-municode", "-static", "-O2", "-o", str(target),
+                    str(SOURCE)], check=True)
     return target
 
 

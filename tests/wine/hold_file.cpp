@@ -2,7 +2,7 @@
 // while the launcher runs, until it is killed. Prints "held" once the file is
 // open, so that the test knows when to start the launcher.
 //
-// Build: x86_64-w64-mingw32-g++-win32 -municode -static -o hold_file.exe hold_file.cpp
+// Built by tests/CMakeLists.txt with the program's bitness.
 #include <windows.h>
 
 #include <cstdio>

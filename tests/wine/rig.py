@@ -5,8 +5,14 @@ One Wine prefix serves a whole test run (booting one takes seconds); each
 scenario lays out its own drives and app folder in it. The launcher's
 message boxes are read from Wine's msgbox trace and answered with xdotool,
 so a scenario sees exactly the texts a player would.
+
+Whatever the rig starts has one owner that ends it: a Display its with
+block or test cleanup, the launcher run_launcher, the prefix's Wine server
+this process, on its way out. Windows helper programs are built with the
+program's bitness by tests/CMakeLists.txt; helper() finds them.
 """
 
+import atexit
 import os
 import re
 import shutil
@@ -53,7 +59,11 @@ class Display:
 
     def close(self):
         self.process.terminate()
-        self.process.wait(10)
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
 
     def __enter__(self):
         return self
@@ -70,11 +80,29 @@ def _env(display, **extra):
     return env
 
 
-def boot_prefix():
-    """Makes a fresh prefix for this test run."""
-    prefix = prefix_dir()
-    subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=str(prefix)),
+def helper(name):
+    """A Windows helper program of the scenarios, built beside the launcher."""
+    return Path(os.environ["ZOLVAN_HELPERS"]) / f"{name}.exe"
+
+
+def end_wine_server():
+    """Ends the prefix's Wine server, and with it every Wine program of the
+    prefix; otherwise it lingers for seconds after the last one."""
+    subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=str(prefix_dir())),
                    stderr=subprocess.DEVNULL, check=False)
+
+
+atexit.register(end_wine_server)
+
+
+def boot_prefix():
+    """Makes a fresh prefix for this test run, whose record of what its
+    scenarios left behind starts empty."""
+    record = os.environ.get("ZOLVAN_LEFT_BEHIND")
+    if record:
+        Path(record).unlink(missing_ok=True)
+    prefix = prefix_dir()
+    end_wine_server()
     shutil.rmtree(prefix, ignore_errors=True)
     prefix.mkdir(parents=True)
     with Display() as display:

@@ -4,6 +4,7 @@ DOSBox on that very file. DOSBox mounts the CD and the app folder, runs the
 stand-in game and then the clean-up script."""
 
 import hashlib
+import shutil
 import tempfile
 import unittest
 from pathlib import Path
@@ -27,6 +28,7 @@ class WithRealDosbox(unittest.TestCase):
 
     def run_case(self, folder, languages, option):
         scratch = Path(tempfile.mkdtemp(prefix="zolvan-dosbox-"))
+        self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
         rig.reset_drives()
         app = rig.install_app(folder, FOLDERS, emulator="dosbox")
         cd = make_cd(scratch / "cd", languages=languages)

@@ -26,7 +26,6 @@ from cd_fixture import FOLDERS, MANIFEST, make_cd
 
 APP = "C:\\Games\\Zolvan"
 USER = "zolvan-rig"
-HOLDER_SOURCE = rig.HERE / "hold_file.cpp"
 OWN_FILES = {"ZOLVAN.INI", "dosbox.conf"}  # the launcher's own, besides the staged ones
 SAME = object()  # a staged path that may hold anything afterwards
 
@@ -36,8 +35,7 @@ def batch_literal(text):
 
 
 class Runner:
-    """Who runs Wine: this user, or USER when we are root. Also builds the
-    file holder once for the whole run."""
+    """Who runs Wine: this user, or USER when we are root."""
 
     def __init__(self):
         self.folder = Path(tempfile.mkdtemp(prefix="zolvan-faults-"))
@@ -46,9 +44,7 @@ class Runner:
         self.owner = None
         if os.getuid() == 0:
             self._switch_to_unprivileged_user()
-        self.holder = self.folder / "hold_file.exe"
-        subprocess.run(["x86_64-w64-mingw32-g++-win32", "-municode", "-static", "-O2", "-o",
-                        str(self.holder), str(HOLDER_SOURCE)], check=True)
+        self.holder = rig.helper("hold_file")
 
     def _switch_to_unprivileged_user(self):
         try:
@@ -94,8 +90,7 @@ class Runner:
 
     def close(self):
         if self.owner is not None:
-            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=str(rig.prefix_dir())),
-                           stderr=subprocess.DEVNULL, check=False)
+            rig.end_wine_server()
         for name, value in self.saved.items():
             if value is None:
                 os.environ.pop(name, None)

@@ -2,6 +2,7 @@
 where the window stands and what it shows, which drive wins, which
 language is chosen, and the missing-CD path."""
 
+import shutil
 import subprocess
 import tempfile
 import time
@@ -20,14 +21,16 @@ LABEL = (88, 144, 88 + 185, 144 + 17)  # the status label, in client pixels at 9
 
 class LaunchScenario(unittest.TestCase):
     def setUp(self):
+        self.display = self.enterContext(rig.Display())
+        self.lay_out()
+
+    def lay_out(self):
+        """Fresh drives, app folder and log; a table row calls it again."""
         self.scratch = Path(tempfile.mkdtemp(prefix="zolvan-launch-"))
+        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
         rig.reset_drives()
         self.app = rig.install_app(APP, FOLDERS)
         self.log = rig.RigLog(self.scratch / "log")
-        if getattr(self, "display", None):  # a table row calls setUp again
-            self.display.close()
-        self.display = rig.Display()
-        self.addCleanup(lambda: self.display.close())  # a test may swap the display
 
     def launch(self, **kwargs):
         env = {"ZZ_RIG_LOG": self.log.folder, "ZZ_RIG_DOSBOX": "true"}
@@ -118,8 +121,7 @@ class SplashWindow(LaunchScenario):
         ]
         for screen, origin in cases:
             with self.subTest(screen=screen):
-                self.display.close()
-                self.display = rig.Display(*screen)
+                self.display = self.enterContext(rig.Display(*screen))
                 run = self.launch(on_message=self.inspect_window)
                 self.assertEqual(run.messages, [rig.MISSING_CD])
                 self.assertEqual(self.geometry[:2], origin)
@@ -188,7 +190,7 @@ class LanguageProbe(LaunchScenario):
         ]
         for languages, left_over, expected in cases:
             with self.subTest(languages=languages, left_over=left_over):
-                self.setUp()
+                self.lay_out()
                 for name in left_over:
                     (self.app / "MISC" / name).write_text("old")
                 self.cd("e", languages=languages)

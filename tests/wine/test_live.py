@@ -40,8 +40,7 @@ def make_slow_cd_content(root):
 class LiveScenario(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.tools = Path(tempfile.mkdtemp(prefix="zolvan-live-"))
-        cls.probe_exe = answer_probe.build(cls.tools)
+        cls.probe_exe = rig.helper("answer_probe")
         cls.enterClassContext(answer_probe.unmanaged_windows())
 
     def setUp(self):

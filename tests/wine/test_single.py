@@ -7,7 +7,6 @@ The emulator here is a real Windows program (standin_emulator.cpp), since
 only a Windows program inherits the handle that keeps the game's marker."""
 
 import shutil
-import subprocess
 import tempfile
 import threading
 import time
@@ -20,17 +19,6 @@ from cd_fixture import FOLDERS, make_cd
 APP = "C:\\Games\\Zolvan"
 OTHER_APP = "C:\\Games\\Zolvan Two"
 ALREADY_RUNNING = "Zolvan Zazo is already running."
-STANDIN_SOURCE = rig.HERE / "standin_emulator.cpp"
-
-
-def build_windows_program(source, target):
-    """Builds a helper at the launcher's bitness: the 32-bit Wine cannot
-    start a 64-bit program, nor the 64-bit one a 32-bit program everywhere."""
-    machine = rig.launcher_exe().read_bytes()
-    pe = int.from_bytes(machine[0x3C:0x40], "little")
-    is_64 = int.from_bytes(machine[pe + 4:pe + 6], "little") == 0x8664
-    compiler = "x86_64-w64-mingw32-g++-win32" if is_64 else "i686-w64-mingw32-g++-win32"
-    subprocess.run([compiler, "-municode", "-static", "-O2", "-o", str(target), str(source)], check=True)
 
 
 class GameLog:
@@ -68,8 +56,7 @@ class OneGameAtATime(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.scratch = Path(tempfile.mkdtemp(prefix="zolvan-single-"))
-        cls.standin = cls.scratch / "dosbox.exe"
-        build_windows_program(STANDIN_SOURCE, cls.standin)
+        cls.standin = rig.helper("standin_emulator")
         cls.display = rig.Display()
 
     @classmethod
