@@ -1,7 +1,7 @@
 // Asks the launcher's window, every 20 ms, whether it answers (WM_NULL through
-// SendMessageTimeout), from the moment it appears until its process has
+// SendMessageTimeout), from the moment it shows until its process has
 // ended, as Windows does before it calls a window "Not Responding". With a
-// close delay it also sends, that long after the window appeared,
+// close delay it also sends, that long after the window showed,
 // WM_SYSCOMMAND SC_CLOSE, as the taskbar button's Close does.
 //
 // Usage: answer_probe <report file> [close after ms]
@@ -9,12 +9,12 @@
 // launcher's process has ended, holds "<key> <value>" lines; times are Unix
 // seconds, as the Linux side reads its clock:
 //   silence_ms   the longest time between two answers (or from the window's
-//                appearance to the first answer, or from the last answer to
+//                showing to the first answer, or from the last answer to
 //                the window's end)
 //   silence_at   when that silence ended
 //   gap_ms       the median time between two answers: the probe's own pace
 //   answers      how many answers it had
-//   found_at, closed_at, gone_at, ended_at   the window appeared, Close was
+//   found_at, closed_at, gone_at, ended_at   the window showed, Close was
 //                sent, the window was gone, the process had ended
 //
 // Built by tests/CMakeLists.txt at the launcher's bitness.
@@ -69,6 +69,9 @@ int wmain(int argc, wchar_t** argv)
         if (!window)
             Sleep(10);
     }
+    // It counts from the moment the window shows: before that nobody sees it hang.
+    while (IsWindow(window) && !IsWindowVisible(window))
+        Sleep(1);
     const double foundAt = UnixSeconds();
     const double found = Milliseconds();
     DWORD processId = 0;

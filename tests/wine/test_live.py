@@ -139,9 +139,9 @@ class WindowStaysAlive(LiveScenario):
 
 
 class Close(LiveScenario):
-    # The window appears, ticks after a second, and then copies for about 4 s.
+    # The window shows, ticks after a second, and then copies for about 4 s.
     ROWS = [
-        # (when, ms after the window appeared, the copy had begun)
+        # (when, ms after the window showed, the copy had begun)
         ("before the first tick", 300, False),
         ("during the copy", 3000, True),
     ]
