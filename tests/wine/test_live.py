@@ -99,7 +99,7 @@ class WindowStaysAlive(LiveScenario):
 
     def test_the_bar_beneath_the_status_text_moves_with_the_copy(self):
         self.insert_slow_cd(spin_up=2)
-        thread, _ = self.launch_in_background()
+        thread, result = self.launch_in_background()
         for _ in range(300):
             windows = rig.caption_windows(self.display)
             if windows:
@@ -116,6 +116,7 @@ class WindowStaysAlive(LiveScenario):
             time.sleep(max(0.0, copy_began + at - time.time()))
             shots.append(self.shot(name, left, top))
         thread.join(150)
+        self.assertEqual([(run.messages, run.exit_code) for run in result], [([], 0)])
 
         before, early, later = shots
         self.assertEqual(set(before["bar"]), {BLACK}, "the bar's place before the copy")
