@@ -3,6 +3,7 @@ optical drive (slow_cd.py), so that the copy takes seconds. Through it the
 window must keep answering, show the copy move, and take a Close."""
 
 import hashlib
+import shutil
 import tempfile
 import threading
 import time
@@ -45,6 +46,7 @@ class LiveScenario(unittest.TestCase):
 
     def setUp(self):
         self.scratch = Path(tempfile.mkdtemp(prefix="zolvan-live-"))
+        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)  # last: after the unmount
         rig.reset_drives()
         self.app = rig.install_app(APP, FOLDERS)
         self.log = rig.RigLog(self.scratch / "log")
