@@ -3,6 +3,7 @@ launcher under Wine on a slow CD, caught once its bar shows about half the
 copy done. Run through tools/copying-shot, which builds first."""
 
 import argparse
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -22,12 +23,18 @@ from test_live import APP, BAR, SILVER, make_slow_cd_content  # noqa: E402
 
 
 def main():
+    work = Path(tempfile.mkdtemp(prefix="zolvan-shot-"))
+    try:
+        return shoot(work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def shoot(work):
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("target", type=Path, nargs="?", default=REPO / "docs" / "splash-copying.png")
     parser.add_argument("--done", type=float, default=0.5, help="how much of the bar to wait for")
     args = parser.parse_args()
-
-    work = Path(tempfile.mkdtemp(prefix="zolvan-shot-"))
     rig.boot_prefix()
     rig.reset_drives()
     rig.install_app(APP, FOLDERS)
