@@ -14,7 +14,9 @@ import unittest
 from pathlib import Path
 
 import rig
-from cd_fixture import FOLDERS, make_cd
+from cd_fixture import FOLDERS, MANIFEST, make_cd
+from slow_cd import SlowCd
+from test_live import RATE_MB, make_slow_cd_content
 
 APP = "C:\\Games\\Zolvan"
 OTHER_APP = "C:\\Games\\Zolvan Two"
@@ -62,7 +64,7 @@ class OneGameAtATime(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.display.close()
-        shutil.rmtree(cls.scratch, ignore_errors=True)
+        shutil.rmtree(cls.scratch, ignore_errors=True)  # after every unmount: cleanups ran
 
     def setUp(self):
         rig.reset_drives()
@@ -97,10 +99,10 @@ class OneGameAtATime(unittest.TestCase):
         thread.start()
         return thread, results
 
-    def test_a_second_start_during_the_first_ends_quietly_and_one_game_starts(self):
-        self.install(APP)
+    def second_start_ends_quietly_and_one_game_starts(self, first_is_under_way):
+        app = self.install(APP)
         first, first_runs = self.launch_in_background(APP)
-        time.sleep(0.5)  # the first shows its splash, a second before its launch
+        first_is_under_way(app)
         started = time.time()
         second = self.launch(APP)
         first.join(90)
@@ -112,6 +114,23 @@ class OneGameAtATime(unittest.TestCase):
         self.assertEqual(self.logs[APP].wait_for_starts(1), 1)
         time.sleep(1)
         self.assertEqual(len(self.logs[APP].starts()), 1, "a second emulator started")
+
+    def test_a_second_start_during_the_first_ones_splash(self):
+        # The first shows its splash, a second before its launch.
+        self.second_start_ends_quietly_and_one_game_starts(lambda app: time.sleep(0.5))
+
+    def test_a_second_start_during_the_first_ones_copy_from_a_slow_cd(self):
+        make_slow_cd_content(self.scratch / "slow-cd")
+        mount = SlowCd(self.scratch / "slow-cd", self.scratch / "slow-drive", RATE_MB)
+        self.addCleanup(mount.close)
+        rig.map_drive("e", mount.mountpoint)
+
+        def copy_has_begun(app):
+            deadline = time.time() + 30
+            while not (app / MANIFEST[0]).exists() and time.time() < deadline:
+                time.sleep(0.02)
+
+        self.second_start_ends_quietly_and_one_game_starts(copy_has_begun)
 
     def test_a_start_while_the_game_runs_says_so_and_touches_nothing(self):
         app = self.install(APP)
