@@ -1,7 +1,5 @@
 #include "windows/win32_system.h"
 
-#include <vector>
-
 #include "windows/handles.h"
 
 namespace zolvan {
@@ -54,16 +52,18 @@ CopyResult Win32System::CopyReplacing(const std::wstring& source, const std::wst
         DeleteFileW(destination.c_str());
         return result;
     };
-    std::vector<char> buffer(kCopyChunkBytes);
+    // One buffer for every copy: a block this large is mapped and unmapped
+    // anew by each allocation, which costs more than copying a small file.
+    copyBuffer_.resize(kCopyChunkBytes);
     std::int64_t copied = 0;
     for (;;) {
         DWORD read = 0;
-        if (!ReadFile(from.get(), buffer.data(), kCopyChunkBytes, &read, nullptr))
+        if (!ReadFile(from.get(), copyBuffer_.data(), kCopyChunkBytes, &read, nullptr))
             return abandon(CopyResult::kFailed);
         if (read == 0)
             break;
         DWORD written = 0;
-        if (!WriteFile(to.get(), buffer.data(), read, &written, nullptr) || written != read)
+        if (!WriteFile(to.get(), copyBuffer_.data(), read, &written, nullptr) || written != read)
             return abandon(CopyResult::kFailed);
         copied += read;
         if (!listener(copied))

@@ -113,14 +113,21 @@ void Centre(HWND window)
                  0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+int CopiedPixels(const SplashState& state)
+{
+    if (state.thousandthsCopied <= 0)
+        return 0;
+    return MulDiv(state.bar.right - state.bar.left, state.thousandthsCopied, 1000);
+}
+
 // The bar's track is the picture's own black; only the copied part is drawn.
 void DrawProgressBar(HDC dc)
 {
     const auto& state = State();
-    if (state.thousandthsCopied <= 0 || !state.barBrush.get())
+    if (CopiedPixels(state) == 0 || !state.barBrush.get())
         return;
     RECT done = state.bar;
-    done.right = done.left + MulDiv(done.right - done.left, state.thousandthsCopied, 1000);
+    done.right = done.left + CopiedPixels(state);
     FillRect(dc, &done, state.barBrush.get());
 }
 
@@ -171,10 +178,15 @@ void OnClose(HWND window)
         DestroyWindow(window);
 }
 
+// Redrawn only when the bar grows by a pixel: a CD of small files reports
+// progress far more often than that.
 void OnProgress(HWND window, int thousandths)
 {
     auto& state = State();
+    const int before = CopiedPixels(state);
     state.thousandthsCopied = thousandths;
+    if (CopiedPixels(state) == before)
+        return;
     InvalidateRect(window, &state.bar, FALSE);
     state.taskbar.Show(thousandths);
 }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "launcher/system.h"
 
 namespace zolvan {
@@ -40,6 +42,7 @@ public:
 private:
     HWND window_;
     int shownThousandths_ = -1;
+    std::vector<char> copyBuffer_;
 };
 
 }  // namespace zolvan
