@@ -79,10 +79,14 @@ class LiveScenario(unittest.TestCase):
 
     def first_staged_at(self, timeout=30):
         """Waits until the copy has begun: the first file on the list is there."""
+        return self.staged_at(MANIFEST[0], timeout)
+
+    def staged_at(self, path, timeout=30):
+        """Waits until the copy of `path` has begun."""
         deadline = time.time() + timeout
-        while not (self.app / MANIFEST[0]).exists():
+        while not (self.app / path).exists():
             if time.time() > deadline:
-                self.fail("the copy did not begin")
+                self.fail(f"the copy of {path} did not begin")
             time.sleep(0.02)
         return time.time()
 
@@ -113,9 +117,13 @@ class WindowStaysAlive(LiveScenario):
         time.sleep(0.5)  # painted, and still before the first tick or in the spin-up
         shots = [self.shot("before", left, top)]
         self.assertFalse((self.app / MANIFEST[0]).exists(), "the copy had begun before the first picture")
-        copy_began = self.first_staged_at()
-        for name, at in (("early", 1.0), ("later", 3.0)):
-            time.sleep(max(0.0, copy_began + at - time.time()))
+        self.first_staged_at()
+        # The small files come first and hardly move a bar measured in bytes:
+        # the pictures are taken while the first large file is copied, and
+        # once it is done.
+        large_began = self.staged_at(next(iter(LARGE)))
+        for name, at in (("early", 0.5), ("later", 2.5)):
+            time.sleep(max(0.0, large_began + at - time.time()))
             shots.append(self.shot(name, left, top))
         thread.join(150)
         self.assertEqual([(run.messages, run.exit_code) for run in result], [([], 0)])
@@ -126,7 +134,7 @@ class WindowStaysAlive(LiveScenario):
             self.assertLessEqual(set(shot["bar"]), {BLACK, SILVER}, f"bar colours in {shot['name']}")
             self.assertEqual(shot["label"], before["label"], f"the status text changed by {shot['name']}")
         done = [shot["bar"].count(SILVER) for shot in shots]
-        self.assertLess(0, done[1], "no progress a second into the copy")
+        self.assertLess(0, done[1], "no progress half a second into the first large file")
         self.assertLess(done[1], done[2], "the bar did not move")
 
     def shot(self, name, left, top):
