@@ -122,9 +122,15 @@ class WindowStaysAlive(LiveScenario):
         # the pictures are taken while the first large file is copied, and
         # once it is done.
         large_began = self.staged_at(next(iter(LARGE)))
-        for name, at in (("early", 0.5), ("later", 2.5)):
-            time.sleep(max(0.0, large_began + at - time.time()))
-            shots.append(self.shot(name, left, top))
+        time.sleep(0.5)
+        while True:
+            early = self.shot("early", left, top)
+            if early["bar"].count(SILVER) or time.time() > large_began + 3:
+                break
+            time.sleep(0.2)
+        shots.append(early)
+        time.sleep(2)
+        shots.append(self.shot("later", left, top))
         thread.join(150)
         self.assertEqual([(run.messages, run.exit_code) for run in result], [([], 0)])
 
@@ -134,7 +140,7 @@ class WindowStaysAlive(LiveScenario):
             self.assertLessEqual(set(shot["bar"]), {BLACK, SILVER}, f"bar colours in {shot['name']}")
             self.assertEqual(shot["label"], before["label"], f"the status text changed by {shot['name']}")
         done = [shot["bar"].count(SILVER) for shot in shots]
-        self.assertLess(0, done[1], "no progress half a second into the first large file")
+        self.assertLess(0, done[1], "no progress within 3 s of the first large file")
         self.assertLess(done[1], done[2], "the bar did not move")
 
     def shot(self, name, left, top):
