@@ -113,8 +113,10 @@ class WindowStaysAlive(LiveScenario):
             time.sleep(0.05)
         else:
             self.fail("no window")
-        left, top, _, _ = rig.window_geometry(self.display, windows[0])
         time.sleep(0.5)  # painted, and still before the first tick or in the spin-up
+        # Read once the window stands where it is shown: it is created at the
+        # system's default place and centred before it is shown.
+        left, top, _, _ = rig.window_geometry(self.display, windows[0])
         shots = [self.shot("before", left, top)]
         self.assertFalse((self.app / MANIFEST[0]).exists(), "the copy had begun before the first picture")
         self.first_staged_at()
