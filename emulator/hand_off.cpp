@@ -1,7 +1,7 @@
 #include "emulator/hand_off.h"
 
-#include "launcher/paths.h"
-#include "launcher/texts.h"
+#include "base/paths.h"
+#include "base/texts.h"
 
 namespace zolvan {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "emulator/config_document.h"
-#include "launcher/system.h"
+#include "base/system.h"
 
 namespace zolvan {
 

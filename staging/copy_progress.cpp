@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "launcher/paths.h"
+#include "base/paths.h"
 #include "staging/manifest.h"
 
 namespace zolvan {

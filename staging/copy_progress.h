@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/system.h"
+#include "base/system.h"
 
 namespace zolvan {
 

@@ -1,6 +1,6 @@
 #include "windows/launch_thread.h"
 
-#include "launcher/launch_sequence.h"
+#include "launch/launch_sequence.h"
 #include "windows/handles.h"
 #include "windows/win32_system.h"
 

@@ -1,4 +1,4 @@
-// The markers that keep one game at a time per app folder (launcher/
+// The markers that keep one game at a time per app folder (launch/
 // start_guard.h), as Win32 kernel objects:
 // - the launcher marker is a small named file mapping, created by each start
 //   that may run and held until the process ends. It holds the splash

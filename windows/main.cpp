@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "launcher/start_guard.h"
+#include "launch/start_guard.h"
 #include "windows/launcher_marker.h"
 #include "windows/splash_window.h"
 #include "windows/win32_system.h"

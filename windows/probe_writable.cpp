@@ -1,6 +1,6 @@
 #include "windows/win32_system.h"
 
-#include "launcher/paths.h"
+#include "base/paths.h"
 #include "windows/handles.h"
 #include "windows/system_error.h"
 

@@ -1,8 +1,8 @@
 #include "windows/splash_window.h"
 
-#include "launcher/centring.h"
-#include "launcher/texts.h"
-#include "launcher/window_settings.h"
+#include "base/centring.h"
+#include "base/texts.h"
+#include "base/window_settings.h"
 #include "windows/handles.h"
 #include "windows/launch_thread.h"
 #include "windows/resource_ids.h"

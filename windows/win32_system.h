@@ -1,12 +1,12 @@
 // The operating-system seam over Win32. The contracts are those of
-// launcher/system.h; each operation lives in a small file of its own.
+// base/system.h; each operation lives in a small file of its own.
 #pragma once
 
 #include <windows.h>
 
 #include <vector>
 
-#include "launcher/system.h"
+#include "base/system.h"
 
 namespace zolvan {
 

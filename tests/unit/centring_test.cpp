@@ -1,4 +1,4 @@
-#include "launcher/centring.h"
+#include "base/centring.h"
 
 #include <gtest/gtest.h>
 

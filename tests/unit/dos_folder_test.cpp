@@ -1,9 +1,9 @@
-#include "launcher/dos_folder.h"
+#include "launch/dos_folder.h"
 
 #include <gtest/gtest.h>
 
-#include "launcher/launch_sequence.h"
-#include "launcher/texts.h"
+#include "launch/launch_sequence.h"
+#include "base/texts.h"
 #include "recording_system.h"
 #include "staging/manifest.h"
 

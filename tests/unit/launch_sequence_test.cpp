@@ -1,10 +1,10 @@
-#include "launcher/launch_sequence.h"
+#include "launch/launch_sequence.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "launcher/texts.h"
+#include "base/texts.h"
 #include "recording_system.h"
 #include "staging/manifest.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/system.h"
+#include "base/system.h"
 
 namespace zolvan::testing {
 

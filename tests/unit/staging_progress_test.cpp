@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "launcher/launch_sequence.h"
+#include "launch/launch_sequence.h"
 #include "recording_system.h"
 #include "staging/manifest.h"
 

@@ -1,11 +1,11 @@
 // Whether a start may run: the decision over the markers, and that the names
 // of the markers keep folders apart and survive any folder name.
-#include "launcher/start_guard.h"
+#include "launch/start_guard.h"
 
 #include <gtest/gtest.h>
 
-#include "launcher/launch_sequence.h"
-#include "launcher/texts.h"
+#include "launch/launch_sequence.h"
+#include "base/texts.h"
 #include "recording_system.h"
 #include "staging/manifest.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "launcher/launch_sequence.h"
+#include "launch/launch_sequence.h"
 #include "windows/win32_system.h"
 
 int main(int argc, char** argv)

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "launcher/system.h"
+#include "base/system.h"
 
 namespace zolvan {
 

@@ -1,8 +1,8 @@
-#include "launcher/dos_folder.h"
+#include "launch/dos_folder.h"
 
 #include <algorithm>
 
-#include "launcher/texts.h"
+#include "base/texts.h"
 #include "staging/manifest.h"
 
 namespace zolvan {

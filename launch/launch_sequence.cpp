@@ -1,10 +1,10 @@
-#include "launcher/launch_sequence.h"
+#include "launch/launch_sequence.h"
 
 #include "emulator/hand_off.h"
-#include "launcher/dos_folder.h"
-#include "launcher/paths.h"
-#include "launcher/start_guard.h"
-#include "launcher/texts.h"
+#include "launch/dos_folder.h"
+#include "base/paths.h"
+#include "launch/start_guard.h"
+#include "base/texts.h"
 #include "staging/copy_progress.h"
 
 namespace zolvan {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "launcher/system.h"
+#include "base/system.h"
 
 namespace zolvan {
 

@@ -1,8 +1,8 @@
-#include "launcher/start_guard.h"
+#include "launch/start_guard.h"
 
 #include <cstdint>
 
-#include "launcher/texts.h"
+#include "base/texts.h"
 
 namespace zolvan {
 

@@ -1,4 +1,4 @@
-#include "launcher/texts.h"
+#include "base/texts.h"
 
 namespace zolvan {
 
