@@ -1,6 +1,7 @@
 // The launcher's fixed texts: what the user reads, and the file names it uses.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zolvan {
@@ -27,5 +28,25 @@ std::wstring EmulatorNotStartedMessage(const std::wstring& program, const std::w
 // would inherit it and leave files a normal start cannot replace.
 std::wstring FolderNotWritableMessage(const std::wstring& folder, const std::wstring& reason);
 std::wstring NoDosNameMessage(const std::wstring& folder);
+
+// The messages for a staging that cannot finish: the game would start on a
+// half-copied folder and fail later, somewhere inside it.
+//
+// `volume` and `drive` name a drive as the player knows it, such as "drive C:".
+std::wstring NotEnoughSpaceMessage(const std::wstring& volume, const std::wstring& folder,
+                                   std::int64_t bytesNeeded, std::int64_t bytesFree);
+// `file` is the path on the CD.
+std::wstring CdFileNotReadMessage(const std::wstring& file, const std::wstring& reason);
+std::wstring CdGoneMessage(const std::wstring& drive, const std::wstring& file,
+                           const std::wstring& reason);
+// `file` is the path in the app folder.
+enum class WriteTrouble { kDiskFull, kInUse, kOther };
+std::wstring CopyNotWrittenMessage(const std::wstring& file, const std::wstring& reason,
+                                   WriteTrouble trouble, const std::wstring& volume);
+
+// Megabytes of 1,048,576 bytes with one decimal, rounded up or down, so that
+// a shortfall never reads as two equal figures.
+std::wstring MegabytesRoundedUp(std::int64_t bytes);
+std::wstring MegabytesRoundedDown(std::int64_t bytes);
 
 }  // namespace zolvan
