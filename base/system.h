@@ -24,8 +24,24 @@ struct Outcome {
 
 enum class CopyResult {
     kCopied,
-    kFailed,     // not made; the destination keeps what it held
-    kCancelled,  // stopped on request; no destination is left
+    kSourceFailed,       // the source could not be opened or read; no destination is left
+    kDestinationInUse,   // another program holds the destination, which keeps what it held
+    kDestinationFull,    // the disk filled up; no destination is left
+    kDestinationFailed,  // the destination could not be made or written; it may be gone
+    kCancelled,          // stopped on request; no destination is left
+};
+
+// How a copy ended, with the system's own sentence when it failed.
+struct CopyOutcome {
+    CopyResult result = CopyResult::kCopied;
+    std::wstring reason;
+};
+
+// What a drive offers: the bytes this user may still write on it, and the
+// size of its cluster, the least any file of one byte or more takes.
+struct DiskSpace {
+    std::int64_t freeBytes = 0;
+    std::int64_t clusterBytes = 1;
 };
 
 // Told the bytes of the file copied so far as a copy goes on; returning false
@@ -51,9 +67,14 @@ public:
     // Copies a file, replacing the destination even when it is read-only, and
     // leaves the copy writable so that the emulator can delete it after the
     // game. Tells `listener` of its progress often enough for a slow drive's
-    // copy to be stopped within a fraction of a second.
-    virtual CopyResult CopyReplacing(const std::wstring& source, const std::wstring& destination,
+    // copy to be stopped within a fraction of a second. A copy that does not
+    // finish leaves no part of a file behind.
+    virtual CopyOutcome CopyReplacing(const std::wstring& source, const std::wstring& destination,
                                      const CopyListener& listener) = 0;
+
+    // The space on the drive that holds `folder`, or nothing when the system
+    // cannot tell.
+    virtual std::optional<DiskSpace> SpaceOn(const std::wstring& folder) = 0;
 
     // Makes sure the folder exists: succeeds when it is already there.
     virtual Outcome CreateFolder(const std::wstring& path) = 0;
@@ -95,6 +116,9 @@ public:
     // between and during the steps that can take long, and stops when asked,
     // until it starts writing the emulator's configuration.
     virtual bool CancelRequested() = 0;
+
+    // Lets `milliseconds` pass, for another program to let go of a file.
+    virtual void Wait(int milliseconds) = 0;
 
     // Proves that files can be made in `folder` by making one and removing it
     // again, under a name no other file has.

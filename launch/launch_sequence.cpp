@@ -1,10 +1,10 @@
 #include "launch/launch_sequence.h"
 
+#include "base/paths.h"
+#include "base/texts.h"
 #include "emulator/hand_off.h"
 #include "launch/dos_folder.h"
-#include "base/paths.h"
 #include "launch/start_guard.h"
-#include "base/texts.h"
 #include "staging/copy_progress.h"
 
 namespace zolvan {
@@ -46,6 +46,50 @@ std::wstring ProbeDrives(System& system)
     return found;
 }
 
+// The drive's free space against what the copy will hold at its most. A
+// drive that cannot tell is trusted: the copy will say if it fills up.
+bool HasRoomFor(System& system, const StagingPlan& plan, const std::wstring& dosFolder,
+                const std::wstring& appFolder)
+{
+    const auto space = system.SpaceOn(dosFolder);
+    if (!space)
+        return true;
+    const std::int64_t needed = BytesNeeded(plan, space->clusterBytes);
+    if (needed <= space->freeBytes)
+        return true;
+    system.ShowMessage(NotEnoughSpaceMessage(VolumeName(appFolder), appFolder, needed, space->freeBytes),
+                       kCaption);
+    return false;
+}
+
+// Says why a copy stopped the run, naming the file where the player can find
+// it: on the CD for a read, in the app folder for a write.
+void TellWhyCopyFailed(System& system, const CopyFailure& failure, const LaunchState& state,
+                       const std::wstring& dosFolder, const std::wstring& appFolder)
+{
+    const std::wstring& reason = failure.outcome.reason;
+    const std::wstring copy = AsThePlayerKnowsIt(failure.copy.destination, dosFolder, appFolder);
+    std::wstring message;
+    switch (failure.outcome.result) {
+    case CopyResult::kSourceFailed:
+        // A CD that has gone fails every read; a scratch fails one file.
+        message = FileExist(system, state.sCdGameDir + kCdProbeFileTail)
+                      ? CdFileNotReadMessage(failure.copy.source, reason)
+                      : CdGoneMessage(VolumeName(state.sCdRoot), failure.copy.source, reason);
+        break;
+    case CopyResult::kDestinationFull:
+        message = CopyNotWrittenMessage(copy, reason, WriteTrouble::kDiskFull, VolumeName(appFolder));
+        break;
+    case CopyResult::kDestinationInUse:
+        message = CopyNotWrittenMessage(copy, reason, WriteTrouble::kInUse, VolumeName(appFolder));
+        break;
+    default:
+        message = CopyNotWrittenMessage(copy, reason, WriteTrouble::kOther, VolumeName(appFolder));
+        break;
+    }
+    system.ShowMessage(message, kCaption);
+}
+
 std::wstring ProbeLanguage(System& system, const std::wstring& appFolder)
 {
     std::wstring language;
@@ -84,13 +128,23 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     const auto dosFolder = UsableDosFolder(system, appFolder);
     if (!dosFolder)
         return LaunchEnd::kFailed;
+    const StagingPlan plan = PlanStaging(system, state.sCdGameDir, *dosFolder);
+    if (plan.cancelled)
+        return LaunchEnd::kCancelled;
+    if (!HasRoomFor(system, plan, *dosFolder, appFolder))
+        return LaunchEnd::kFailed;
     if (auto missing = EnsureStagingTree(system, *dosFolder)) {
         system.ShowMessage(FolderNotCreatedMessage(AsThePlayerKnowsIt(missing->path, *dosFolder, appFolder),
                                                    missing->reason),
                            kCaption);
         return LaunchEnd::kFailed;
     }
-    const Staging staging = CopyProgress(system, state.sCdGameDir, *dosFolder);
+    const Staging staging = CopyProgress(system, plan);
+    if (staging.failure) {
+        RemoveCopies(system, staging);
+        TellWhyCopyFailed(system, *staging.failure, state, *dosFolder, appFolder);
+        return LaunchEnd::kFailed;
+    }
     // The last chance to stop: from here on the run goes to its end.
     if (staging.cancelled || system.CancelRequested()) {
         RemoveCopies(system, staging);

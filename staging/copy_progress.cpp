@@ -9,11 +9,15 @@ namespace zolvan {
 
 namespace {
 
-struct PlannedCopy {
-    std::wstring source;
-    std::wstring destination;
-    std::int64_t length;  // 0 for a file the CD does not have
-};
+// How long a destination that another program holds is tried again, and how
+// often; a scanner lets go of a new file within a fraction of a second.
+constexpr int kInUseGraceMilliseconds = 2000;
+constexpr int kInUseRetryMilliseconds = 100;
+
+std::int64_t InClusters(std::int64_t bytes, std::int64_t clusterBytes)
+{
+    return (bytes + clusterBytes - 1) / clusterBytes * clusterBytes;
+}
 
 }  // namespace
 
@@ -27,29 +31,46 @@ std::optional<MissingFolder> EnsureStagingTree(System& system, const std::wstrin
     return std::nullopt;
 }
 
-Staging CopyProgress(System& system, const std::wstring& sCdGameDir, const std::wstring& appFolder)
+StagingPlan PlanStaging(System& system, const std::wstring& sCdGameDir, const std::wstring& appFolder)
 {
-    Staging staging;
-
-    // The lengths come first, so that the bar measures the whole copy; on a
-    // CD that is still spinning up this is also where the wait is.
-    std::vector<PlannedCopy> plan;
-    std::int64_t total = 0;
+    StagingPlan plan;
     for (const ManifestEntry& entry : StagingManifest()) {
         if (system.CancelRequested()) {
-            staging.cancelled = true;
-            return staging;
+            plan.cancelled = true;
+            return plan;
         }
         const std::wstring tail = L"\\" + entry.RelativePath();
         const std::wstring source = sCdGameDir + tail;
-        const std::int64_t length = std::max<std::int64_t>(system.FileLength(source).value_or(0), 0);
-        plan.push_back({source, InFolder(appFolder, tail), length});
-        total += length;
+        const auto length = system.FileLength(source);
+        if (!length || *length < 0)
+            continue;
+        const std::wstring destination = InFolder(appFolder, tail);
+        const std::int64_t replaced = std::max<std::int64_t>(system.FileLength(destination).value_or(0), 0);
+        plan.copies.push_back({source, destination, *length, replaced});
+        plan.totalBytes += *length;
     }
+    return plan;
+}
 
+std::int64_t BytesNeeded(const StagingPlan& plan, std::int64_t clusterBytes)
+{
+    clusterBytes = std::max<std::int64_t>(clusterBytes, 1);
+    std::int64_t held = 0;  // more than before the copy began
+    std::int64_t most = 0;
+    for (const PlannedCopy& copy : plan.copies) {
+        held -= InClusters(copy.replacedLength, clusterBytes);
+        held += InClusters(copy.length, clusterBytes);
+        most = std::max(most, held);
+    }
+    return most;
+}
+
+Staging CopyProgress(System& system, const StagingPlan& plan)
+{
+    Staging staging;
     std::int64_t done = 0;
-    system.ReportProgress(done, total);
-    for (const PlannedCopy& copy : plan) {
+    system.ReportProgress(done, plan.totalBytes);
+    for (const PlannedCopy& copy : plan.copies) {
         if (system.CancelRequested()) {
             staging.cancelled = true;
             return staging;
@@ -57,18 +78,31 @@ Staging CopyProgress(System& system, const std::wstring& sCdGameDir, const std::
         // A file that grew since its length was read must not push the bar
         // past its share.
         const auto onBytes = [&](std::int64_t bytes) {
-            system.ReportProgress(done + std::clamp<std::int64_t>(bytes, 0, copy.length), total);
+            system.ReportProgress(done + std::clamp<std::int64_t>(bytes, 0, copy.length), plan.totalBytes);
             return !system.CancelRequested();
         };
-        const CopyResult result = system.CopyReplacing(copy.source, copy.destination, onBytes);
-        if (result == CopyResult::kCancelled) {
+        CopyOutcome outcome = system.CopyReplacing(copy.source, copy.destination, onBytes);
+        for (int waited = 0;
+             outcome.result == CopyResult::kDestinationInUse && waited < kInUseGraceMilliseconds;
+             waited += kInUseRetryMilliseconds) {
+            if (system.CancelRequested()) {
+                staging.cancelled = true;
+                return staging;
+            }
+            system.Wait(kInUseRetryMilliseconds);
+            outcome = system.CopyReplacing(copy.source, copy.destination, onBytes);
+        }
+        if (outcome.result == CopyResult::kCancelled) {
             staging.cancelled = true;
             return staging;
         }
-        if (result == CopyResult::kCopied)
-            staging.copies.push_back(copy.destination);
+        if (outcome.result != CopyResult::kCopied) {
+            staging.failure = CopyFailure{copy, outcome};
+            return staging;
+        }
+        staging.copies.push_back(copy.destination);
         done += copy.length;
-        system.ReportProgress(done, total);
+        system.ReportProgress(done, plan.totalBytes);
     }
     return staging;
 }

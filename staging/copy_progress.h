@@ -2,6 +2,7 @@
 // emulator starts, and the emulator's clean-up script takes them away again.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,22 +24,56 @@ struct MissingFolder {
 // root. Stops at the first folder it cannot make.
 std::optional<MissingFolder> EnsureStagingTree(System& system, const std::wstring& appFolder);
 
-// What a staging run made: the files it copied, in order, so that a run the
-// user cancels can take them away again.
-struct Staging {
-    std::vector<std::wstring> copies;
+// One file to stage, with the lengths that decide the room it needs.
+struct PlannedCopy {
+    std::wstring source;
+    std::wstring destination;
+    std::int64_t length = 0;          // on the CD
+    std::int64_t replacedLength = 0;  // of an older copy at the destination; 0 when none
+};
+
+// The manifest's files that this CD has, in manifest order. A file whose
+// length the CD does not give is not on it (a CD without one language's
+// folder): it is left out without a word, and the game starts without it.
+struct StagingPlan {
+    std::vector<PlannedCopy> copies;
+    std::int64_t totalBytes = 0;
     bool cancelled = false;
 };
 
-// Copies every manifest entry from the CD's game folder `sCdGameDir` (such as
-// "E:\QEB") to the same relative path under `appFolder`. A copy that fails
-// is skipped without a word: the game may still run without it.
+// Asks the CD's game folder `sCdGameDir` (such as "E:\QEB") for every
+// file's length, and `appFolder` for its older copies. On a CD that is
+// still spinning up this is where the wait is, so the user may cancel.
+StagingPlan PlanStaging(System& system, const std::wstring& sCdGameDir, const std::wstring& appFolder);
+
+// The most the plan's copies hold on a drive whose files take whole clusters
+// of `clusterBytes`, at any moment of the copy: each copy first frees what its
+// older copy held, then takes its own clusters.
+std::int64_t BytesNeeded(const StagingPlan& plan, std::int64_t clusterBytes);
+
+// A copy that the CD gave the length of but that could not be made.
+struct CopyFailure {
+    PlannedCopy copy;
+    CopyOutcome outcome;
+};
+
+// What a staging run made: the files it copied, in order, so that a run that
+// is cancelled or fails can take them away again.
+struct Staging {
+    std::vector<std::wstring> copies;
+    bool cancelled = false;
+    std::optional<CopyFailure> failure;
+};
+
+// Copies the plan's files in order and stops at the first that cannot be
+// copied: the game must not start on a half-copied folder. A destination
+// another program holds is tried again for a while first: virus scanners
+// hold a new file for a moment.
 //
-// Progress is reported in bytes of the files' lengths on the CD, summed
-// before the first copy: it never goes backwards and ends at the total, also
-// when files are missing or fail. When the user cancels, the copy in progress
-// is abandoned and the run stops; the caller removes the copies.
-Staging CopyProgress(System& system, const std::wstring& sCdGameDir, const std::wstring& appFolder);
+// Progress is reported in bytes of the files' lengths on the CD: it never
+// goes backwards and ends at the total. When the user cancels, the copy in
+// progress is abandoned and the run stops.
+Staging CopyProgress(System& system, const StagingPlan& plan);
 
 // Deletes the files a staging run copied.
 void RemoveCopies(System& system, const Staging& staging);

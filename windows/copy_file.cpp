@@ -1,6 +1,7 @@
 #include "windows/win32_system.h"
 
 #include "windows/handles.h"
+#include "windows/system_error.h"
 
 namespace zolvan {
 
@@ -27,30 +28,51 @@ UniqueHandle CreateDestination(const std::wstring& path)
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
+CopyOutcome SourceFault(DWORD error)
+{
+    return {CopyResult::kSourceFailed, SystemErrorText(error)};
+}
+
+CopyOutcome DestinationFault(DWORD error)
+{
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+        return {CopyResult::kDestinationInUse, SystemErrorText(error)};
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return {CopyResult::kDestinationFull, SystemErrorText(error)};
+    default:
+        return {CopyResult::kDestinationFailed, SystemErrorText(error)};
+    }
+}
+
 }  // namespace
 
 // The copy is a loop of its own rather than CopyFileExW: Wine's CopyFileExW
 // never calls its progress routine, and the bar and the cancel need it.
-CopyResult Win32System::CopyReplacing(const std::wstring& source, const std::wstring& destination,
-                                      const CopyListener& listener)
+CopyOutcome Win32System::CopyReplacing(const std::wstring& source, const std::wstring& destination,
+                                       const CopyListener& listener)
 {
     UniqueHandle from(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!from.valid())
-        return CopyResult::kFailed;
+        return SourceFault(GetLastError());
     UniqueHandle to = CreateDestination(destination);
     // A read-only copy left by an earlier run refuses to be replaced.
     if (!to.valid() && GetLastError() == ERROR_ACCESS_DENIED && ClearReadOnly(destination))
         to = CreateDestination(destination);
     if (!to.valid())
-        return CopyResult::kFailed;
+        return DestinationFault(GetLastError());
 
     // From here on the old destination is gone: a copy that does not finish
-    // leaves none rather than a part of one.
-    const auto abandon = [&](CopyResult result) {
+    // leaves none rather than a part of one. The fault is read before the
+    // delete can change the last error.
+    const auto abandon = [&](CopyOutcome outcome) {
         to.Close();
         DeleteFileW(destination.c_str());
-        return result;
+        return outcome;
     };
     // One buffer for every copy: a block this large is mapped and unmapped
     // anew by each allocation, which costs more than copying a small file.
@@ -59,15 +81,17 @@ CopyResult Win32System::CopyReplacing(const std::wstring& source, const std::wst
     for (;;) {
         DWORD read = 0;
         if (!ReadFile(from.get(), copyBuffer_.data(), kCopyChunkBytes, &read, nullptr))
-            return abandon(CopyResult::kFailed);
+            return abandon(SourceFault(GetLastError()));
         if (read == 0)
             break;
         DWORD written = 0;
-        if (!WriteFile(to.get(), copyBuffer_.data(), read, &written, nullptr) || written != read)
-            return abandon(CopyResult::kFailed);
+        if (!WriteFile(to.get(), copyBuffer_.data(), read, &written, nullptr))
+            return abandon(DestinationFault(GetLastError()));
+        if (written != read)
+            return abandon(DestinationFault(ERROR_DISK_FULL));
         copied += read;
         if (!listener(copied))
-            return abandon(CopyResult::kCancelled);
+            return abandon({CopyResult::kCancelled, {}});
     }
 
     // The game may look at the dates; the copy keeps the CD's.
@@ -75,11 +99,11 @@ CopyResult Win32System::CopyReplacing(const std::wstring& source, const std::wst
     if (GetFileTime(from.get(), &created, &accessed, &modified))
         SetFileTime(to.get(), &created, &accessed, &modified);
     if (!to.Close())
-        return abandon(CopyResult::kFailed);
+        return abandon(DestinationFault(GetLastError()));
     // Where the system lets a read-only file be replaced (Wine, for root), the
     // flag stays.
     ClearReadOnly(destination);
-    return CopyResult::kCopied;
+    return {CopyResult::kCopied, {}};
 }
 
 }  // namespace zolvan

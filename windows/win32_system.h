@@ -22,8 +22,9 @@ public:
     std::wstring AppFolder() override;
     std::optional<std::int64_t> FileLength(const std::wstring& path) override;
     void RemoveFile(const std::wstring& path) override;
-    CopyResult CopyReplacing(const std::wstring& source, const std::wstring& destination,
-                             const CopyListener& listener) override;
+    CopyOutcome CopyReplacing(const std::wstring& source, const std::wstring& destination,
+                              const CopyListener& listener) override;
+    std::optional<DiskSpace> SpaceOn(const std::wstring& folder) override;
     Outcome CreateFolder(const std::wstring& path) override;
     Outcome WriteTextFile(const std::wstring& path, const std::wstring& text) override;
     Outcome StartProgram(const std::wstring& program, const std::wstring& arguments,
@@ -35,6 +36,7 @@ public:
     void StopTimer() override;
     void ReportProgress(std::int64_t done, std::int64_t total) override;
     bool CancelRequested() override;
+    void Wait(int milliseconds) override;
     Outcome ProbeWritable(const std::wstring& folder) override;
     std::optional<std::wstring> ShortPath(const std::wstring& path) override;
     std::optional<std::size_t> AnsiLength(const std::wstring& text) override;

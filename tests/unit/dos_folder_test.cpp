@@ -96,7 +96,7 @@ TEST_F(ThroughShortPath, StagesMountsAndStartsThere)
     for (const auto& path : PathsOf(L"folder "))
         EXPECT_EQ(path.rfind(shortFolder + L"\\", 0), 0u) << path;
     const auto copies = system.CallsOf(L"copy ");
-    ASSERT_EQ(copies.size(), 215u);
+    ASSERT_EQ(copies.size(), 213u);  // all the CD has
     for (const auto& copy : copies)
         EXPECT_NE(copy.find(L" -> " + shortFolder + L"\\"), std::wstring::npos) << copy;
     EXPECT_EQ(state.sLanguage, L"fr");  // probed among the staged copies

@@ -23,12 +23,13 @@ void InsertCd(RecordingSystem& system, wchar_t letter)
         system.files[letter + std::wstring(L":\\QEB\\") + entry.RelativePath()] = 100;
 }
 
-// The drive probes: the file lengths asked on a CD before anything is staged.
+// The drive probes: the file lengths asked on a CD before the app folder is
+// looked at.
 std::vector<std::wstring> Probes(const RecordingSystem& system)
 {
     std::vector<std::wstring> probes;
     for (const auto& call : system.calls) {
-        if (call.rfind(L"folder ", 0) == 0)
+        if (call.rfind(L"probe ", 0) == 0)
             break;
         if (call.rfind(L"length ", 0) == 0 && call.find(L":\\QEB\\") != std::wstring::npos)
             probes.push_back(call.substr(7));
@@ -85,19 +86,22 @@ TEST(LaunchSequence, FullRunInOrder)
     LaunchState state;
     ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
 
-    // stop, delete, 23 probes, write probe, 41 folders, 215 lengths on the CD,
-    // 215 copies, 3 language probes, write, start
+    // stop, delete, 23 probes, write probe, 215 lengths on the CD each with
+    // that of its older copy, the free space, 41 folders, 215 copies, 3
+    // language probes, write, start
     const auto& calls = system.calls;
-    ASSERT_EQ(calls.size(), 2u + 23 + 1 + 41 + 215 + 215 + 3 + 2);
+    ASSERT_EQ(calls.size(), 2u + 23 + 1 + 2 * 215 + 1 + 41 + 215 + 3 + 2);
     EXPECT_EQ(calls[25], L"probe " + kApp);
-    EXPECT_EQ(calls[26], L"folder " + kApp + L"\\BRIX");
-    EXPECT_EQ(calls[67], L"length E:\\QEB\\HMIDET.386");
-    EXPECT_EQ(calls[282], L"copy E:\\QEB\\HMIDET.386 -> " + kApp + L"\\HMIDET.386");
-    EXPECT_EQ(calls[291], L"copy E:\\QEB\\BRIX\\ZON_101\\ZON.INI -> " + kApp + L"\\BRIX\\ZON_101\\ZON.INI");
-    EXPECT_EQ(calls[497], L"length " + kApp + L"\\MISC\\AL.BIN");
-    EXPECT_EQ(calls[499], L"length " + kApp + L"\\MISC\\USA.BIN");
-    EXPECT_EQ(calls[500], L"write " + kApp + L"\\dosbox.conf");
-    EXPECT_EQ(calls[501], L"start " + kApp + L"\\dosbox.exe | -noconsole | " + kApp);
+    EXPECT_EQ(calls[26], L"length E:\\QEB\\HMIDET.386");
+    EXPECT_EQ(calls[27], L"length " + kApp + L"\\HMIDET.386");
+    EXPECT_EQ(calls[456], L"space " + kApp);
+    EXPECT_EQ(calls[457], L"folder " + kApp + L"\\BRIX");
+    EXPECT_EQ(calls[498], L"copy E:\\QEB\\HMIDET.386 -> " + kApp + L"\\HMIDET.386");
+    EXPECT_EQ(calls[507], L"copy E:\\QEB\\BRIX\\ZON_101\\ZON.INI -> " + kApp + L"\\BRIX\\ZON_101\\ZON.INI");
+    EXPECT_EQ(calls[713], L"length " + kApp + L"\\MISC\\AL.BIN");
+    EXPECT_EQ(calls[715], L"length " + kApp + L"\\MISC\\USA.BIN");
+    EXPECT_EQ(calls[716], L"write " + kApp + L"\\dosbox.conf");
+    EXPECT_EQ(calls[717], L"start " + kApp + L"\\dosbox.exe | -noconsole | " + kApp);
     EXPECT_EQ(state.sLanguage, L"usa");
 
     const std::wstring& document = system.written.at(kApp + L"\\dosbox.conf");
@@ -116,11 +120,13 @@ TEST(LaunchSequence, AppFolderAtTheRootOfADriveGetsOneBackslash)
     const auto& calls = system.calls;
     EXPECT_EQ(calls[1], L"delete X:\\ZOLVAN.INI");
     EXPECT_EQ(calls[25], L"probe X:\\");
-    EXPECT_EQ(calls[26], L"folder X:\\BRIX");
-    EXPECT_EQ(calls[282], L"copy E:\\QEB\\HMIDET.386 -> X:\\HMIDET.386");
-    EXPECT_EQ(calls[497], L"length X:\\MISC\\AL.BIN");
-    EXPECT_EQ(calls[500], L"write X:\\dosbox.conf");
-    EXPECT_EQ(calls[501], L"start X:\\dosbox.exe | -noconsole | X:\\");
+    EXPECT_EQ(calls[27], L"length X:\\HMIDET.386");
+    EXPECT_EQ(calls[456], L"space X:\\");
+    EXPECT_EQ(calls[457], L"folder X:\\BRIX");
+    EXPECT_EQ(calls[498], L"copy E:\\QEB\\HMIDET.386 -> X:\\HMIDET.386");
+    EXPECT_EQ(calls[713], L"length X:\\MISC\\AL.BIN");
+    EXPECT_EQ(calls[716], L"write X:\\dosbox.conf");
+    EXPECT_EQ(calls[717], L"start X:\\dosbox.exe | -noconsole | X:\\");
     EXPECT_NE(system.written.at(L"X:\\dosbox.conf").find(L"\r\nMOUNT B \"X:\\\"\r\n"), std::wstring::npos);
 }
 
@@ -214,13 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
                   215, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LaunchSequence, CopiesThatFailAreSkippedSilently)
+TEST(LaunchSequence, FilesTheCdLacksAreSkippedSilently)
 {
     RecordingSystem system;
     system.files[L"E:\\QEB\\ZOLQEB.EXE"] = 1;  // a CD holding only the game's executable
     LaunchState state;
     EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
-    EXPECT_EQ(system.CallsOf(L"copy ").size(), 215u);
+    EXPECT_EQ(system.CallsOf(L"copy ").size(), 1u);
     EXPECT_TRUE(system.CallsOf(L"message ").empty());
     EXPECT_TRUE(system.files.count(kApp + L"\\ZOLQEB.EXE"));
 }

@@ -25,6 +25,15 @@ public:
     std::map<std::wstring, std::wstring> shortPaths;  // long -> short; others have none
 
     std::int64_t copyChunk = 0;                   // bytes per listener call; 0: one call per copy
+    // Copy faults. A source listed in `unreadableAfter` fails to read past
+    // that many bytes; a destination in `refusedCopies` ends its copy so at
+    // once; one in `heldUntil` is in use until the fake clock reaches it.
+    std::map<std::wstring, std::int64_t> unreadableAfter;
+    std::map<std::wstring, CopyOutcome> refusedCopies;
+    std::map<std::wstring, int> heldUntil;
+    int clock = 0;                                // milliseconds, moved on by Wait
+    std::function<void(RecordingSystem&)> afterEachCopy;
+    std::optional<DiskSpace> space;               // what SpaceOn answers
     // Asked at each CancelRequested; once it has said yes, the user has cancelled.
     std::function<bool(const RecordingSystem&)> cancelWhen;
     bool cancelled = false;
@@ -54,31 +63,55 @@ public:
         files.erase(path);
     }
 
-    CopyResult CopyReplacing(const std::wstring& source, const std::wstring& destination,
-                             const CopyListener& listener) override
+    CopyOutcome CopyReplacing(const std::wstring& source, const std::wstring& destination,
+                              const CopyListener& listener) override
     {
         Record(L"copy " + source + L" -> " + destination);
         const auto found = files.find(source);
         if (found == files.end())
-            return CopyResult::kFailed;
+            return {CopyResult::kSourceFailed, L"The device is not ready."};
+        if (const auto held = heldUntil.find(destination); held != heldUntil.end() && clock < held->second)
+            return {CopyResult::kDestinationInUse, L"The process cannot access the file."};
+        if (const auto refused = refusedCopies.find(destination); refused != refusedCopies.end())
+            return refused->second;
         const std::int64_t length = found->second;
+        const auto readable = unreadableAfter.find(source);
         const std::int64_t chunk = copyChunk > 0 ? copyChunk : std::max<std::int64_t>(length, 1);
         std::int64_t copied = 0;
         copying = true;
         do {
+            if (readable != unreadableAfter.end() && copied >= readable->second) {
+                copying = false;
+                files.erase(destination);
+                return {CopyResult::kSourceFailed, L"Data error (cyclic redundancy check)."};
+            }
             copied = std::min(copied + chunk, length);
             if (!listener(copied)) {
                 // A stopped copy leaves no destination behind.
                 copying = false;
                 files.erase(destination);
                 Record(L"stopped " + destination);
-                return CopyResult::kCancelled;
+                return {CopyResult::kCancelled, {}};
             }
         } while (copied < length);
         copying = false;
         files[destination] = length;
         ++copiesMade;
-        return CopyResult::kCopied;
+        if (afterEachCopy)
+            afterEachCopy(*this);
+        return {};
+    }
+
+    std::optional<DiskSpace> SpaceOn(const std::wstring& folder) override
+    {
+        Record(L"space " + folder);
+        return space;
+    }
+
+    void Wait(int milliseconds) override
+    {
+        Record(L"wait " + std::to_wstring(milliseconds));
+        clock += milliseconds;
     }
 
     Outcome CreateFolder(const std::wstring& path) override

@@ -133,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const RecordingSystem& s) { return LastCallIs(s, L"length F:\\QEB\\ZOLQEB.EXE"); }, 0,
                    false},
         CancelCase{"while_the_lengths_are_read",
-                   [](const RecordingSystem& s) { return LastCallIs(s, L"length E:\\QEB\\GLOM\\ZON_101\\ZON.INI"); },
+                   [](const RecordingSystem& s) {
+                       return LastCallIs(s, L"length " + kApp + L"\\GLOM\\ZON_101\\ZON.INI");
+                   },
                    0, false},
         CancelCase{"between_files",
                    [](const RecordingSystem& s) { return s.copiesMade == 10 && !s.copying; }, 10, false},

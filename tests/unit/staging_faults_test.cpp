@@ -1,0 +1,244 @@
+// A staging that cannot finish: every copy the CD gave a length for is made,
+// or the run stops, takes its copies away and says why. And a drive without
+// room for the copy is told before anything is copied.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+
+#include "base/paths.h"
+#include "base/texts.h"
+#include "launch/launch_sequence.h"
+#include "recording_system.h"
+#include "staging/copy_progress.h"
+#include "staging/manifest.h"
+
+namespace zolvan {
+namespace {
+
+using testing::RecordingSystem;
+
+const std::wstring kApp = L"C:\\Games\\Zolvan";
+const std::wstring kCd = L"E:\\QEB\\";
+const std::wstring kVictim = L"TRAKS\\BIGZOL.DAT";  // the 154th file copied
+
+// A CD in E: of 215 files of 100 bytes, and a folder that holds the player's
+// own files and the settings the run deletes.
+RecordingSystem WithCdAndPlayerFiles()
+{
+    RecordingSystem system;
+    for (const auto& entry : StagingManifest())
+        system.files[kCd + entry.RelativePath()] = 100;
+    system.files[kApp + L"\\ZOLVAN.INI"] = 1;
+    system.files[kApp + L"\\dosbox.conf"] = 2;
+    system.files[kApp + L"\\SAVE.DAT"] = 3;
+    return system;
+}
+
+std::size_t StagedCount(const RecordingSystem& system)
+{
+    std::size_t staged = 0;
+    for (const auto& entry : StagingManifest())
+        staged += system.files.count(kApp + L"\\" + entry.RelativePath());
+    return staged;
+}
+
+struct CopyCase {
+    const char* name;
+    friend void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+    std::function<void(RecordingSystem&)> arrange;
+    std::wstring message;  // empty: the game starts
+    std::size_t staged;    // game files in the app folder afterwards
+    std::size_t waits;     // pauses for a file another program holds
+};
+
+class CopyOutcomeTest : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyOutcomeTest, GameStartsOnlyOnAWholeCopy)
+{
+    const CopyCase& c = GetParam();
+    RecordingSystem system = WithCdAndPlayerFiles();
+    c.arrange(system);
+    auto before = system.files;
+    before.erase(kApp + L"\\ZOLVAN.INI");
+
+    LaunchState state;
+    const LaunchEnd end = RunLaunchSequence(system, state);
+
+    EXPECT_EQ(StagedCount(system), c.staged);
+    EXPECT_EQ(system.CallsOf(L"wait ").size(), c.waits);
+    if (c.message.empty()) {
+        EXPECT_EQ(end, LaunchEnd::kEmulatorStarted);
+        EXPECT_TRUE(system.CallsOf(L"message ").empty());
+        return;
+    }
+    EXPECT_EQ(end, LaunchEnd::kFailed);
+    EXPECT_EQ(system.calls.back(), L"message Zolvan Zazo: " + c.message) << "nothing may follow it";
+    EXPECT_EQ(system.CallsOf(L"message ").size(), 1u);
+    EXPECT_TRUE(system.CallsOf(L"write ").empty()) << "dosbox.conf stays as it was";
+    EXPECT_TRUE(system.CallsOf(L"start ").empty());
+    for (auto& [path, length] : before)
+        if (path.rfind(kApp, 0) == 0)
+            EXPECT_EQ(system.files.count(path), 1u) << "the player's file is gone: " << path;
+    for (auto& [path, length] : system.files)
+        if (path.rfind(kApp, 0) == 0 && !before.count(path))
+            ADD_FAILURE() << "left behind: " << path;
+}
+
+const std::wstring kVictimOnCd = kCd + kVictim;
+const std::wstring kVictimCopy = kApp + L"\\" + kVictim;
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CopyOutcomeTest,
+    ::testing::Values(
+        CopyCase{"source_missing_is_skipped", [](RecordingSystem& s) { s.files.erase(kVictimOnCd); }, L"", 214, 0},
+        CopyCase{"read_error_midway",
+                 [](RecordingSystem& s) {
+                     s.copyChunk = 40;
+                     s.unreadableAfter[kVictimOnCd] = 40;
+                 },
+                 CdFileNotReadMessage(kVictimOnCd, L"Data error (cyclic redundancy check)."), 0, 0},
+        CopyCase{"destination_full",
+                 [](RecordingSystem& s) {
+                     s.refusedCopies[kVictimCopy] = {CopyResult::kDestinationFull,
+                                                     L"There is not enough space on the disk."};
+                 },
+                 CopyNotWrittenMessage(kVictimCopy, L"There is not enough space on the disk.",
+                                       WriteTrouble::kDiskFull, L"drive C:"),
+                 0, 0},
+        CopyCase{"destination_refused",
+                 [](RecordingSystem& s) {
+                     s.refusedCopies[kVictimCopy] = {CopyResult::kDestinationFailed, L"Access is denied."};
+                 },
+                 CopyNotWrittenMessage(kVictimCopy, L"Access is denied.", WriteTrouble::kOther, L"drive C:"), 0,
+                 0},
+        CopyCase{"destination_in_use_for_a_second",
+                 [](RecordingSystem& s) { s.heldUntil[kVictimCopy] = 1000; }, L"", 215, 10},
+        CopyCase{"destination_in_use_for_good",
+                 [](RecordingSystem& s) {
+                     s.files[kVictimCopy] = 7;  // held open, so it keeps what it held
+                     s.heldUntil[kVictimCopy] = INT_MAX;
+                 },
+                 CopyNotWrittenMessage(kVictimCopy, L"The process cannot access the file.", WriteTrouble::kInUse,
+                                       L"drive C:"),
+                 1, 20},
+        CopyCase{"cd_gone_after_the_first_file",
+                 [](RecordingSystem& s) {
+                     s.afterEachCopy = [](RecordingSystem& system) {
+                         for (auto file = system.files.begin(); file != system.files.end();)
+                             file = file->first.rfind(kCd, 0) == 0 ? system.files.erase(file) : std::next(file);
+                     };
+                 },
+                 CdGoneMessage(L"drive E:", kCd + L"HMIDRV.386", L"The device is not ready."), 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CopyOutcome, InUseRetriesStopWhenTheUserCloses)
+{
+    RecordingSystem system = WithCdAndPlayerFiles();
+    system.heldUntil[kVictimCopy] = INT_MAX;
+    system.cancelWhen = [](const RecordingSystem& s) { return s.CallsOf(L"wait ").size() == 3; };
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kCancelled);
+    EXPECT_EQ(system.CallsOf(L"wait ").size(), 3u);
+    EXPECT_TRUE(system.CallsOf(L"message ").empty());
+    EXPECT_EQ(StagedCount(system), 0u);
+}
+
+// The room the copy needs, on a drive of 4 KB clusters.
+constexpr std::int64_t kCluster = 4096;
+
+struct RoomCase {
+    const char* name;
+    friend void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.name; }
+    std::function<void(RecordingSystem&)> arrange;  // on a CD of 215 files of 100 bytes
+    std::int64_t needed;
+};
+
+class RoomTest : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(RoomTest, ExactlyEnoughPlaysOneClusterShortSaysSoBeforeCopying)
+{
+    const RoomCase& c = GetParam();
+    for (const std::int64_t free : {c.needed, c.needed - kCluster}) {
+        SCOPED_TRACE(free);
+        RecordingSystem system = WithCdAndPlayerFiles();
+        c.arrange(system);
+        system.space = DiskSpace{free, kCluster};
+        LaunchState state;
+        const LaunchEnd end = RunLaunchSequence(system, state);
+        if (free >= c.needed) {
+            EXPECT_EQ(end, LaunchEnd::kEmulatorStarted);
+            continue;
+        }
+        EXPECT_EQ(end, LaunchEnd::kFailed);
+        EXPECT_EQ(system.calls.back(),
+                  L"message Zolvan Zazo: " + NotEnoughSpaceMessage(L"drive C:", kApp, c.needed, free));
+        EXPECT_TRUE(system.CallsOf(L"copy ").empty());
+        EXPECT_TRUE(system.CallsOf(L"folder ").empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, RoomTest,
+    ::testing::Values(
+        RoomCase{"each_file_takes_a_whole_cluster", [](RecordingSystem&) {}, 215 * kCluster},
+        RoomCase{"files_the_cd_lacks_take_nothing",
+                 [](RecordingSystem& s) { s.files.erase(kCd + L"TRAKS\\AL\\VOICES.DAT"); }, 214 * kCluster},
+        RoomCase{"empty_files_take_nothing",
+                 [](RecordingSystem& s) { s.files[kCd + L"HMIDET.386"] = 0; }, 214 * kCluster},
+        RoomCase{"a_file_of_two_clusters_and_a_byte",
+                 [](RecordingSystem& s) { s.files[kCd + L"HMIDET.386"] = 2 * kCluster + 1; }, 217 * kCluster},
+        RoomCase{"older_copies_it_replaces_give_their_room",
+                 [](RecordingSystem& s) {
+                     s.files[kApp + L"\\TRAKS\\USA\\VOICES.DAT"] = 3 * kCluster;  // the last copy
+                     s.files[kApp + L"\\HMIDET.386"] = 1;                         // the first
+                 },
+                 // The first copy takes no more than its old one; the last
+                 // one's old room comes free only at the end.
+                 213 * kCluster}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Room, HeldAtTheMostNotAtTheEnd)
+{
+    StagingPlan plan;
+    plan.copies = {{L"a", L"A", 1, 0}, {L"b", L"B", 0, 3 * kCluster}, {L"c", L"C", kCluster + 1, 0}};
+    EXPECT_EQ(BytesNeeded(plan, kCluster), kCluster);  // 1, then -2, then 0 clusters
+}
+
+TEST(Room, ADriveThatCannotTellPlays)
+{
+    RecordingSystem system = WithCdAndPlayerFiles();
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+}
+
+TEST(RoomFigures, ShortfallNeverReadsAsTwoEqualFigures)
+{
+    const struct {
+        std::int64_t bytes;
+        const wchar_t* up;
+        const wchar_t* down;
+    } cases[] = {
+        {0, L"0.0 MB", L"0.0 MB"},
+        {1, L"0.1 MB", L"0.0 MB"},
+        {1048576, L"1.0 MB", L"1.0 MB"},
+        {1048577, L"1.1 MB", L"1.0 MB"},
+        {59055800, L"56.4 MB", L"56.3 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(MegabytesRoundedUp(c.bytes), c.up);
+        EXPECT_EQ(MegabytesRoundedDown(c.bytes), c.down);
+    }
+}
+
+TEST(RoomFigures, VolumeAsThePlayerKnowsIt)
+{
+    EXPECT_EQ(VolumeName(L"C:\\Games\\Zolvan"), L"drive C:");
+    EXPECT_EQ(VolumeName(L"X:\\"), L"drive X:");
+    EXPECT_EQ(VolumeName(L"\\\\server\\games\\Zolvan"), L"\\\\server\\games");
+    EXPECT_EQ(VolumeName(L"\\\\server\\games"), L"\\\\server\\games");
+}
+
+}  // namespace
+}  // namespace zolvan
