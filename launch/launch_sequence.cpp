@@ -68,24 +68,18 @@ void TellWhyCopyFailed(System& system, const CopyFailure& failure, const LaunchS
                        const std::wstring& dosFolder, const std::wstring& appFolder)
 {
     const std::wstring& reason = failure.outcome.reason;
-    const std::wstring copy = AsThePlayerKnowsIt(failure.copy.destination, dosFolder, appFolder);
     std::wstring message;
-    switch (failure.outcome.result) {
-    case CopyResult::kSourceFailed:
+    if (failure.outcome.result == CopyResult::kSourceFailed) {
         // A CD that has gone fails every read; a scratch fails one file.
         message = FileExist(system, state.sCdGameDir + kCdProbeFileTail)
                       ? CdFileNotReadMessage(failure.copy.source, reason)
                       : CdGoneMessage(VolumeName(state.sCdRoot), failure.copy.source, reason);
-        break;
-    case CopyResult::kDestinationFull:
-        message = CopyNotWrittenMessage(copy, reason, WriteTrouble::kDiskFull, VolumeName(appFolder));
-        break;
-    case CopyResult::kDestinationInUse:
-        message = CopyNotWrittenMessage(copy, reason, WriteTrouble::kInUse, VolumeName(appFolder));
-        break;
-    default:
-        message = CopyNotWrittenMessage(copy, reason, WriteTrouble::kOther, VolumeName(appFolder));
-        break;
+    } else {
+        const WriteTrouble trouble = failure.outcome.result == CopyResult::kDestinationFull ? WriteTrouble::kDiskFull
+                                     : failure.outcome.result == CopyResult::kDestinationInUse ? WriteTrouble::kInUse
+                                                                                              : WriteTrouble::kOther;
+        message = CopyNotWrittenMessage(AsThePlayerKnowsIt(failure.copy.destination, dosFolder, appFolder), reason,
+                                        trouble, VolumeName(appFolder));
     }
     system.ShowMessage(message, kCaption);
 }

@@ -119,6 +119,14 @@ TEST_F(ThroughShortPath, MessagesNameTheFolderAsThePlayerKnowsIt)
          ConfigNotWrittenMessage(kCyrillic + L"\\dosbox.conf", L"The disk is full.")},
         {"dosbox.exe", [](RecordingSystem& s, const std::wstring&) { s.startFailure = L"File not found."; },
          EmulatorNotStartedMessage(kCyrillic + L"\\dosbox.exe", L"File not found.")},
+        {"a game file",
+         [](RecordingSystem& s, const std::wstring& f) {
+             s.refusedCopies[f + L"\\MISC\\GLY.GFX"] = {CopyResult::kDestinationFailed, L"Access is denied."};
+         },
+         CopyNotWrittenMessage(kCyrillic + L"\\MISC\\GLY.GFX", L"Access is denied.", WriteTrouble::kOther,
+                               L"drive C:")},
+        {"no room", [](RecordingSystem& s, const std::wstring&) { s.space = DiskSpace{0, 1}; },
+         NotEnoughSpaceMessage(L"drive C:", kCyrillic, 213 * 100, 0)},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
