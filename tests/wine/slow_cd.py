@@ -1,15 +1,19 @@
 """A slow CD for the Wine scenarios: a read-only FUSE passthrough whose reads
 are paced to a byte rate, like an optical drive, optionally after a spin-up
-on the first access to anything below its root.
+on the first access to anything below its root. It can be scratched (reads of
+some files fail past their first 64 KB, as EIO) and ejected while mounted
+(from then on everything below its root answers EIO).
 
 As a script (plain python3 with Debian's python3-fusepy, also in a chroot):
 
     python3 slow_cd.py SOURCE MOUNTPOINT --rate-mb 1.5 [--spin-up 2] [--log FILE]
+        [--scratched RELATIVE_PATH]... [--ejectable]
 
 mounts SOURCE at MOUNTPOINT in the foreground, as root with allow_other so
 that Wine run as another user reads it too. It unmounts itself on SIGTERM
 or SIGINT, and when its standard input reaches end of file: the owner holds
-that pipe, so the mount goes when its owner dies, however it dies.
+that pipe, so the mount goes when its owner dies, however it dies. The line
+"eject" on that pipe ejects an --ejectable CD.
 
 As a module, SlowCd is that owner: one mount, ended by close() or the with
 block; tests hand close to addCleanup.
@@ -26,12 +30,14 @@ import time
 from pathlib import Path
 
 MB = 1 << 20
+READABLE_BYTES = 64 * 1024  # of a scratched file, before the scratch
 
 
 class SlowCd:
     """Owns one slow-CD mount at `mountpoint` (made if missing)."""
 
-    def __init__(self, source, mountpoint, rate_mb, spin_up=0.0, log=None, timeout=20):
+    def __init__(self, source, mountpoint, rate_mb, spin_up=0.0, log=None, timeout=20,
+                 scratched=(), ejectable=False):
         self.mountpoint = Path(mountpoint)
         self.mountpoint.mkdir(parents=True, exist_ok=True)
         self.rate = rate_mb * MB
@@ -39,6 +45,10 @@ class SlowCd:
                    "--rate-mb", str(rate_mb), "--spin-up", str(spin_up)]
         if log:
             command += ["--log", str(log)]
+        for relative in scratched:
+            command += ["--scratched", relative]
+        if ejectable:
+            command.append("--ejectable")
         # Its own session: a Ctrl-C meant for the tests must not kill it
         # before it has unmounted; the pipe on its stdin ends it instead.
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, start_new_session=True)
@@ -48,6 +58,11 @@ class SlowCd:
                 self.close()
                 raise RuntimeError(f"the slow CD did not mount at {self.mountpoint}")
             time.sleep(0.05)
+
+    def eject(self):
+        """From now on every file and folder of the CD answers EIO."""
+        self.process.stdin.write(b"eject\n")
+        self.process.stdin.flush()
 
     def close(self):
         if self.process is None:
@@ -90,8 +105,10 @@ def _file_system(fuse):
 
         use_ns = True
 
-        def __init__(self, root, rate, spin_up, log):
+        def __init__(self, root, rate, spin_up, log, scratched=()):
             self.root = Path(root)
+            self.scratched = {"/" + relative.strip("/") for relative in scratched}
+            self.ejected = False
             self.rate = rate
             self.spin_up = spin_up
             self.spun = spin_up <= 0
@@ -102,6 +119,8 @@ def _file_system(fuse):
 
         def _real(self, path):
             if path != "/":
+                if self.ejected:
+                    raise fuse.FuseOSError(errno.EIO)
                 self._spin()
             return str(self.root) + path
 
@@ -128,6 +147,8 @@ def _file_system(fuse):
             return attributes
 
         def readdir(self, path, fh):
+            if self.ejected:
+                raise fuse.FuseOSError(errno.EIO)
             try:
                 return [".", ".."] + os.listdir(self._real(path))
             except OSError as error:
@@ -151,6 +172,14 @@ def _file_system(fuse):
                 raise fuse.FuseOSError(error.errno)
 
         def read(self, path, size, offset, fh):
+            if self.ejected:
+                raise fuse.FuseOSError(errno.EIO)
+            if path in self.scratched:
+                # What lies before the scratch reads; a read running into it
+                # ends there, the next one fails.
+                if offset >= READABLE_BYTES:
+                    raise fuse.FuseOSError(errno.EIO)
+                size = min(size, READABLE_BYTES - offset)
             data = os.pread(fh, size, offset)
             with self.drive_lock:
                 start = max(time.monotonic(), self.free_at)
@@ -177,21 +206,34 @@ def main():
     parser.add_argument("--spin-up", type=float, default=0.0,
                         help="seconds the first access below the root waits")
     parser.add_argument("--log", help="appends '<unix time> <bytes> <path>' for each read")
+    parser.add_argument("--scratched", action="append", default=[],
+                        help="a file, relative to SOURCE, whose reads fail past its first 64 KB")
+    parser.add_argument("--ejectable", action="store_true",
+                        help="the kernel keeps no names or attributes, so that an eject shows at once")
     args = parser.parse_args()
     import fusepy as fuse
 
     mountpoint = os.path.abspath(args.mountpoint)
 
-    def unmount_when_the_owner_goes():
-        while os.read(0, 4096):
-            pass
+    operations = _file_system(fuse)(args.source, args.rate_mb * MB, args.spin_up, args.log,
+                                    args.scratched)
+
+    def obey_the_owner():
+        # Unbuffered: a buffered reader's lock, held in a read at exit, aborts
+        # the interpreter's shutdown.
+        while chunk := os.read(0, 4096):
+            if b"eject" in chunk and args.ejectable:
+                operations.ejected = True
         _unmount(mountpoint)
 
-    threading.Thread(target=unmount_when_the_owner_goes, daemon=True).start()
-    operations = _file_system(fuse)(args.source, args.rate_mb * MB, args.spin_up, args.log)
+    threading.Thread(target=obey_the_owner, daemon=True).start()
     # direct_io: every read reaches us, none is served from the page cache.
-    fuse.FUSE(operations, mountpoint, foreground=True, ro=True, allow_other=True, direct_io=True,
-              fsname="slowcd")
+    options = dict(foreground=True, ro=True, allow_other=True, direct_io=True, fsname="slowcd")
+    if args.ejectable:
+        # Otherwise the kernel answers for a file it looked up within the
+        # last second, and the CD seems to be there after its eject.
+        options.update(entry_timeout=0, attr_timeout=0, negative_timeout=0)
+    fuse.FUSE(operations, mountpoint, **options)
 
 
 if __name__ == "__main__":
