@@ -1,14 +1,18 @@
 """Faults around the launch, on the real program under Wine: a CD that goes
-away, files it cannot read or replace, folders and files in the way, an app
-folder in an unusual place. One row per fault. On every row the launcher
-must leave the player's own files alone, and either start the emulator on
-this run's dosbox.conf or say why not, in exactly one box.
+away or is scratched, files it cannot read or replace, folders and files in
+the way, an app folder in an unusual place or on a drive with little room.
+One row per fault. On every row the launcher must leave the player's own
+files alone, and either start the emulator on this run's dosbox.conf or say
+why not, in exactly one box; a run that cannot stage every file it found
+takes back what it copied.
 
 Permissions mean nothing to root, so when the suite runs as root it runs
-Wine as an unprivileged user, with a Wine prefix of that user's own."""
+Wine as an unprivileged user, with a Wine prefix of that user's own. The
+rows with a slow CD or a small drive mount them, as root."""
 
 import os
 import pwd
+import re
 import select
 import shutil
 import signal
@@ -23,11 +27,14 @@ from typing import Callable, Optional
 
 import rig
 from cd_fixture import FOLDERS, MANIFEST, make_cd
+from slow_cd import SlowCd
+from small_drive import PAGE, SmallDrive, pages
 
 APP = "C:\\Games\\Zolvan"
+OLD_CONF = b"[autoexec]\r\nECHO an old one\r\n"
+MB = 1 << 20
 USER = "zolvan-rig"
 OWN_FILES = {"ZOLVAN.INI", "dosbox.conf"}  # the launcher's own, besides the staged ones
-SAME = object()  # a staged path that may hold anything afterwards
 
 
 def batch_literal(text):
@@ -112,9 +119,11 @@ class Stage:
         self.log = rig.RigLog(self.scratch / "log")
         self.windows_cwd = None
         self.cd = {}  # what the CD holds: {relative path: bytes}
-        self.kept = {}  # staged paths that must not hold the CD's copy: bytes, None (absent) or SAME
-        self.staging = True  # False when the launcher must end before copying anything
-        self.background = []  # run beside the launcher
+        self.kept = {}  # staged paths that must not hold the CD's copy: bytes, or None (absent)
+        self.staging = True  # False: the staged files and dosbox.conf must end as they were
+        self.background = []  # run beside the launcher, until it ended
+        self.ended = threading.Event()
+        self.message_at = []  # time.time() when each box showed
         self.not_given = []  # paths in the app folder that stay root's
         self.cleanups = []
 
@@ -128,18 +137,58 @@ class Stage:
         """A Windows path in the app folder, as the user should read it."""
         return self.folder.rstrip("\\") + "\\" + name.replace("/", "\\")
 
-    def insert_cd(self, letter="e", **kwargs):
+    def insert_cd(self, letter="e", large=(), **kwargs):
+        """large: {relative path: length} of files made larger."""
         root = self.scratch / f"cd-{letter}"
         root.mkdir()
         self.cd = make_cd(root, **kwargs)
+        for relative, length in dict(large).items():
+            source = root / "QEB" / relative
+            source.chmod(0o644)
+            source.write_bytes(os.urandom(length))
+            source.chmod(0o444)
+            self.cd[relative] = source.read_bytes()
         rig.map_drive(letter, root)
         return root
+
+    def insert_slow_cd(self, large, rate_mb=2, **slow):
+        """A CD on E: read through slow_cd.py. Its reads go to self.reads."""
+        needs_root("to mount the slow CD")
+        root = self.insert_cd(large=large)
+        self.reads = self.scratch / "reads"
+        mount = SlowCd(root, self.scratch / "drive", rate_mb, log=self.reads, **slow)
+        self.cleanups.append(mount.close)
+        rig.map_drive("e", mount.mountpoint)
+        return mount
 
     def old_copy(self, relative, content=b"from an earlier run", mode=0o644):
         target = self.app / relative
         target.write_bytes(content)
         target.chmod(mode)
         return target
+
+    def nothing_staged(self):
+        """The run must stop leaving the staged files as they were, and
+        dosbox.conf, which an old one shows."""
+        self.staging = False
+        self.old_copy("dosbox.conf", OLD_CONF)
+
+    def when_staged(self, relative, then=None):
+        """Runs beside the launcher: notes when the copy of `relative` began,
+        in the returned list, then calls then()."""
+        began = []
+
+        def watch():
+            while not self.ended.is_set():
+                if (self.app / relative).exists():
+                    began.append(time.time())
+                    if then:
+                        then()
+                    return
+                time.sleep(0.002)
+
+        self.background.append(watch)
+        return began
 
     def launch(self):
         self.runner.give(self.app, keep=self.not_given)
@@ -150,15 +199,23 @@ class Stage:
         env = {"ZZ_RIG_LOG": self.log.folder, "ZZ_RIG_DOSBOX": "true"}
         try:
             return rig.run_launcher(self.display, self.path("Zolvan.exe"), env=env,
-                                    windows_cwd=self.windows_cwd)
+                                    windows_cwd=self.windows_cwd,
+                                    on_message=lambda run, text: self.message_at.append(time.time()))
         finally:
+            self.ended.set()
             for thread in threads:
                 thread.join(30)
 
     def close(self):
         for cleanup in reversed(self.cleanups):
             cleanup()
-        self.app.chmod(0o755)  # so that the next row's install can remove it
+        if self.app.exists():  # gone with a small drive
+            self.app.chmod(0o755)  # so that the next row's install can remove it
+
+
+def needs_root(why):
+    if os.getuid() != 0:
+        raise unittest.SkipTest(f"needs root, {why}")
 
 
 # The messages, as the user reads them; the system's reason follows.
@@ -183,48 +240,87 @@ def folder_not_writable(reason):
                           "game cannot start.", reason + advice)
 
 
+def then(advice):
+    """The rest of the reason's paragraph, then the advice, to the end."""
+    return r"[^\r\n]*\r\n\r\n" + re.escape(advice) + "$"
+
+
+def on_the_cd(relative):
+    return "E:\\QEB\\" + relative.replace("/", "\\")
+
+
+def cd_file_not_read(relative, reason):
+    advice = ("The CD may be dirty or scratched. Please wipe it clean with a soft, dry cloth, from the "
+              "middle outwards, and start Zolvan.exe again.")
+    return lambda stage: (f"The file {on_the_cd(relative)} could not be read from the CD, so Zolvan Zazo "
+                          "cannot start.", reason + then(advice))
+
+
+def cd_gone(relative, reason):
+    return lambda stage: (f"The CD of Zolvan Zazo is no longer in drive E:, so the file {on_the_cd(relative)} "
+                          "could not be copied and the game cannot start.",
+                          reason + then("Please put the CD back in and start Zolvan.exe again."))
+
+
+def copy_not_written(relative, reason, advice):
+    return lambda stage: (f"The file {stage.path(relative)} could not be written, so Zolvan Zazo cannot "
+                          "start.", reason + then(advice))
+
+
+def tenths_of_mb(length, up):
+    tenths = -(-length * 10 // MB) if up else length * 10 // MB
+    return f"{tenths // 10}.{tenths % 10} MB"
+
+
+def not_enough_space(stage):
+    drive = stage.folder[:2]
+    return (f"There is not enough free space on drive {drive} for the game files of Zolvan Zazo, so the "
+            f"game cannot start. They need {tenths_of_mb(stage.needed, up=True)} in {stage.folder}, and "
+            f"{tenths_of_mb(stage.free, up=False)} are free.",
+            "^" + re.escape(f"Please free some space on drive {drive} and start Zolvan.exe again. The game "
+                            "files are deleted again when the game ends.") + "$")
+
+
 DENIED = r"(?i)denied"
 NOT_FOUND = r"(?i)not (be )?found"
+NOT_READY = r"(?i)not ready"
+IN_USE = r"(?i)sharing violation|used by another process"
+DISK_FULL = r"(?i)disk full|not enough space"
 
 
 # The rows' arrangements.
 
 def cd_pulled_out_during_a_copy(stage):
-    # One large file holds the launcher in its copy long enough for us to
-    # swap the CD for an empty drive once its copy has begun.
+    # A large file on a slow CD holds the launcher in its copy long enough
+    # for us to eject the CD once that copy has begun.
     victim = "BRIX/ZON_103/SCENE.QRA"
-    root = stage.insert_cd()
-    source = root / "QEB" / victim
-    source.chmod(0o644)
-    source.write_bytes(os.urandom(1 << 20) * 64)
-    source.chmod(0o444)
-    stage.cd[victim] = source.read_bytes()
-    empty = stage.scratch / "no-disc"
-    empty.mkdir()
-    pulled = []
+    cd = stage.insert_slow_cd({victim: MB}, ejectable=True)
+    began = stage.when_staged(victim, then=cd.eject)
+    stage.nothing_staged()
+    return lambda test, after: test.assertTrue(began, "the launcher never began the copy")
 
-    def pull():
-        deadline = time.time() + 30
-        while time.time() < deadline:
-            if (stage.app / victim).exists():
-                rig.map_drive("e", empty)
-                pulled.append(True)
-                return
-            time.sleep(0.002)
 
-    stage.background.append(pull)
-    index = MANIFEST.index(victim)
-    stage.kept = {path: None for path in MANIFEST[index + 1:]}
-    stage.kept[victim] = SAME  # whatever the copy made of it
-    return lambda test, after: test.assertTrue(pulled, "the launcher never began the copy")
+def scratched_cd(stage):
+    # Its first 64 KB read and are written before the scratch.
+    victim = "GLOM/GLO.MAP"
+    stage.insert_slow_cd({victim: 256 * 1024}, rate_mb=6, scratched=[f"QEB/{victim}"])
+    stage.nothing_staged()
+
+    def check(test, after):
+        read = {line.split()[2][len("/QEB/"):] for line in stage.reads.read_text().splitlines()}
+        test.assertIn(victim, read)
+        test.assertLessEqual(read, set(MANIFEST[:MANIFEST.index(victim) + 1]), "read on after the failure")
+
+    return check
 
 
 def sources_unreadable(stage):
+    # Their lengths read, their contents not.
     root = stage.insert_cd()
     for relative in ("GLOM/GLO.MAP", "MISC/AUDIO.BIN"):
         (root / "QEB" / relative).chmod(0)
-    stage.old_copy("MISC/AUDIO.BIN")
-    stage.kept = {"GLOM/GLO.MAP": None, "MISC/AUDIO.BIN": b"from an earlier run"}
+    stage.old_copy("MISC/AUDIO.BIN")  # after the first failure: the run stops before it
+    stage.nothing_staged()
 
 
 def sources_missing(stage):
@@ -241,17 +337,20 @@ def read_only_old_copy(stage):
     stage.old_copy("TRAKS/USA/VOICES.DAT", mode=0o444)
 
 
-def locked_old_copy(stage):
-    stage.insert_cd()
-    stage.old_copy("MISC/QEBBACK.PCX")
-    stage.kept = {"MISC/QEBBACK.PCX": b"from an earlier run"}
+HELD = "MISC/QEBBACK.PCX"
+
+
+def hold(stage, relative):
+    """Has another program hold a file of the app folder open, unshared;
+    returns the function that releases it."""
     stage.runner.give(stage.app)
-    holder = subprocess.Popen(["wine", str(stage.runner.holder), stage.path("MISC/QEBBACK.PCX")],
+    holder = subprocess.Popen(["wine", str(stage.runner.holder), stage.path(relative)],
                               env=rig._env(stage.display), stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, text=True, start_new_session=True)
 
     def release():
-        os.killpg(holder.pid, signal.SIGKILL)
+        if holder.poll() is None:
+            os.killpg(holder.pid, signal.SIGKILL)
         holder.wait(10)
         holder.stdout.close()
 
@@ -260,6 +359,30 @@ def locked_old_copy(stage):
     line = holder.stdout.readline().strip() if ready else "no answer"
     if line != "held":
         raise RuntimeError(f"the holder could not open the file: {line}")
+    return release
+
+
+def old_copy_held_for_good(stage):
+    stage.insert_cd()
+    stage.old_copy(HELD)
+    stage.nothing_staged()
+    hold(stage, HELD)
+    # The copy of the file before it begins just before its first try.
+    began = stage.when_staged(MANIFEST[MANIFEST.index(HELD) - 1])
+
+    def check(test, after):
+        test.assertTrue(began, "the copy never came near the held file")
+        waited = stage.message_at[0] - began[0]
+        test.assertTrue(1.8 <= waited < 6, f"told {waited:.1f} s after reaching the held file")
+
+    return check
+
+
+def old_copy_held_for_a_second(stage):
+    stage.insert_cd()
+    stage.old_copy(HELD)
+    release = hold(stage, HELD)
+    stage.when_staged(MANIFEST[MANIFEST.index(HELD) - 1], then=lambda: (time.sleep(1), release()))
 
 
 def app_folder_not_writable(stage):
@@ -284,7 +407,7 @@ def file_in_place_of_a_staging_folder(stage):
     stage.insert_cd()
     shutil.rmtree(stage.app / "SPIRE" / "ZON_103")
     (stage.app / "SPIRE" / "ZON_103").write_bytes(b"not a folder")
-    stage.staging = False
+    stage.nothing_staged()
 
 
 def read_only_conf(stage):
@@ -294,7 +417,7 @@ def read_only_conf(stage):
     if stage.runner.owner is None:
         raise unittest.SkipTest("needs root, to make a file this user may not replace")
     stage.insert_cd()
-    old = b"[autoexec]\r\nECHO an old one\r\n"
+    old = OLD_CONF
     stage.old_copy("dosbox.conf", old, mode=0o444)
     stage.app.chmod(0o1777)
     stage.not_given += [stage.app, stage.app / "dosbox.conf"]
@@ -355,6 +478,63 @@ def read_only_settings(stage):
     stage.old_copy("ZOLVAN.INI", b"tail= ver=fr\r\n", mode=0o444)
 
 
+# A few MB, in large files and 4 KB clusters of small ones.
+LARGE = {"MISC/AUDIO.BIN": 2 * MB, "TRAKS/SFXHI8.DAT": MB}
+
+
+def on_a_small_drive(stage, spare, stops=False, cd=Stage.insert_cd):
+    """Moves the app folder alone onto T:, a small drive which will have
+    `spare` bytes more than the game needs free, or fewer; an old copy there
+    counts as room, since its copy replaces it. stops: the run must stop
+    before dosbox.conf. Returns the drive."""
+    needs_root("to mount the small drive")
+    mountpoint = rig.unix_path("C:\\Games\\Small")
+    drive = SmallDrive(mountpoint)
+    stage.cleanups.append(drive.close)
+    stage.install("C:\\Games\\Small\\Zolvan", at="T:\\Zolvan")
+    rig.map_drive("t", mountpoint)
+    # A Wine server that outlived the last row knows only the letters of its
+    # own start, and GetLogicalDrives would leave T: out.
+    rig.end_wine_server()
+    cd(stage, large=LARGE)
+    old = stage.old_copy("TRAKS/SFXHI8.DAT", bytes(MB))
+    if stops:
+        stage.nothing_staged()  # before the room is measured: its old dosbox.conf takes some
+    stage.needed = sum(pages(len(content)) for content in stage.cd.values()) - pages(len(old.read_bytes()))
+    stage.free = stage.needed + spare
+    drive.leave_free(stage.free)
+    return drive
+
+
+def drive_short_of_room(stage):
+    on_a_small_drive(stage, -PAGE, stops=True)
+    began = stage.when_staged(MANIFEST[0])
+    return lambda test, after: test.assertEqual(began, [], "the copy began")
+
+
+def drive_with_room(stage):
+    on_a_small_drive(stage, 16 * PAGE)
+
+
+FILLED_IN = "MISC/AUDIO.BIN"
+
+
+def drive_filled_during_a_copy(stage):
+    # Another program takes all but 64 KB while a large file is copied from a
+    # slow CD: a write runs out of room halfway.
+    drive = on_a_small_drive(stage, 16 * PAGE, stops=True,
+                             cd=lambda stage, large: stage.insert_slow_cd(large))
+
+    def fill():
+        try:
+            with open(drive.mountpoint / "filler", "wb") as filler:
+                filler.write(bytes(drive.free() - 64 * 1024))
+        except OSError:  # the copy took some meanwhile: all the fuller
+            pass
+
+    stage.when_staged(FILLED_IN, then=fill)
+
+
 @dataclass
 class Row:
     fault: str
@@ -363,11 +543,20 @@ class Row:
 
 
 ROWS = [
-    Row("the CD is pulled out during a copy", cd_pulled_out_during_a_copy),
-    Row("source files the user may not read", sources_unreadable),
+    Row("the CD is pulled out during a copy", cd_pulled_out_during_a_copy,
+        cd_gone("BRIX/ZON_103/SCENE.QRA", NOT_READY)),
+    Row("a CD scratched inside a file", scratched_cd, cd_file_not_read("GLOM/GLO.MAP", NOT_READY)),
+    Row("source files the user may not read", sources_unreadable, cd_file_not_read("GLOM/GLO.MAP", DENIED)),
     Row("source files missing from the CD", sources_missing),
     Row("a read-only old copy is replaced", read_only_old_copy),
-    Row("an old copy another program holds open", locked_old_copy),
+    Row("an old copy another program holds open", old_copy_held_for_good,
+        copy_not_written(HELD, IN_USE, "Another program is using the file. Please close that program and "
+                         "start Zolvan.exe again.")),
+    Row("an old copy another program holds for a second", old_copy_held_for_a_second),
+    Row("a drive one cluster short of the game's room", drive_short_of_room, not_enough_space),
+    Row("a drive with the game's room and a little more", drive_with_room),
+    Row("a drive that fills up during a copy", drive_filled_during_a_copy,
+        copy_not_written(FILLED_IN, DISK_FULL, "Please free some space on drive T: and start Zolvan.exe again.")),
     Row("an app folder the user may not write to", app_folder_not_writable, folder_not_writable(DENIED)),
     Row("staging folders missing", staging_folders_missing),
     Row("a file where a staging folder belongs", file_in_place_of_a_staging_folder,
@@ -436,19 +625,18 @@ class Faults(unittest.TestCase):
             self.assertTrue(run.messages[0].startswith(sentence + "\r\n\r\n"), run.messages[0])
             self.assertRegex(run.messages[0][len(sentence) + 4:], reason)
             self.assertFalse(started or stage.log.started, "the emulator started")
-            self.assertNotEqual(run.exit_code, 0)
+            self.assertEqual(run.exit_code, 1)
 
         if stage.staging:
             for path, content in stage.cd.items():
                 expected = stage.kept.get(path, content)
-                if expected is SAME:
-                    continue
                 self.assertEqual(after.get(path), expected, path)
                 if expected == content:
                     self.assertTrue((stage.app / path).stat().st_mode & 0o200, f"{path} is read-only")
         else:
-            self.assertEqual({p: c for p, c in after.items() if p in MANIFEST},
-                             {p: c for p, c in before.items() if p in MANIFEST}, "files were staged")
+            staged = set(MANIFEST) | {"dosbox.conf"}
+            self.assertEqual({p: c for p, c in after.items() if p in staged},
+                             {p: c for p, c in before.items() if p in staged}, "files were staged")
         if check:
             check(self, after)
 
