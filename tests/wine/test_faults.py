@@ -213,6 +213,14 @@ class Stage:
             self.app.chmod(0o755)  # so that the next row's install can remove it
 
 
+def map_new_drive(letter, target):
+    """Maps a letter that the last row may not have had. A Wine server that
+    outlived that row knows only the letters of its own start, and leaves a
+    new one out of GetLogicalDrives, which Windows would not: it is ended."""
+    rig.map_drive(letter, target)
+    rig.end_wine_server()
+
+
 def needs_root(why):
     if os.getuid() != 0:
         raise unittest.SkipTest(f"needs root, {why}")
@@ -448,7 +456,7 @@ def started_from_another_folder(stage):
 
 def at_the_root_of_a_drive(stage, emulator="record"):
     stage.install("C:\\Games\\OnX", emulator=emulator, at="X:\\")
-    rig.map_drive("x", stage.app)
+    map_new_drive("x", stage.app)
     stage.insert_cd()
 
 
@@ -464,8 +472,8 @@ def folder_name_with_batch_characters(stage):
 def empty_and_dangling_drives_above_the_cd(stage):
     stage.insert_cd("e")
     (stage.scratch / "empty").mkdir()
-    rig.map_drive("g", stage.scratch / "empty")
-    rig.map_drive("h", stage.scratch / "gone")
+    map_new_drive("g", stage.scratch / "empty")
+    map_new_drive("h", stage.scratch / "gone")
 
     def check(test, after):
         test.assertIn(b"\r\nMOUNT E E:\\ ", after["dosbox.conf"])
@@ -492,10 +500,7 @@ def on_a_small_drive(stage, spare, stops=False, cd=Stage.insert_cd):
     drive = SmallDrive(mountpoint)
     stage.cleanups.append(drive.close)
     stage.install("C:\\Games\\Small\\Zolvan", at="T:\\Zolvan")
-    rig.map_drive("t", mountpoint)
-    # A Wine server that outlived the last row knows only the letters of its
-    # own start, and GetLogicalDrives would leave T: out.
-    rig.end_wine_server()
+    map_new_drive("t", mountpoint)
     cd(stage, large=LARGE)
     old = stage.old_copy("TRAKS/SFXHI8.DAT", bytes(MB))
     if stops:
