@@ -180,8 +180,9 @@ def install_app(windows_folder, staging_folders=(), emulator="record"):
 
 def type_drive(letter, kind):
     """Gives a drive letter a type in Wine's registry ("cdrom", as a player's
-    CD drive has), or none again with kind None. Wine reads it when its
-    server starts: call with no Wine program running."""
+    CD drive has), or none again with kind None. Wine's mount manager reads
+    it when it starts with the prefix's first program: call with no Wine
+    program running."""
     # /reg:64: the 32-bit reg.exe of a 64-bit prefix writes elsewhere.
     value = [r"HKLM\Software\Wine\Drives", "/v", f"{letter.lower()}:", "/reg:64", "/f"]
     command = ["wine", "reg", "add", *value, "/d", kind] if kind else ["wine", "reg", "delete", *value]
@@ -189,7 +190,8 @@ def type_drive(letter, kind):
     env.pop("DISPLAY", None)
     subprocess.run(command, env=env, check=kind is not None,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-    end_wine_server()
+    # The server writes the registry out as it ends by itself.
+    wait_for_wine(60)
 
 
 def wait_for_wine(timeout):
