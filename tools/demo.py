@@ -1,8 +1,8 @@
-"""The launcher's whole job on a demo CD, under Wine, with the real DOSBox,
-told as a short report. Run through tools/demo, which builds first."""
+"""The launcher's whole job on a demo CD, under Wine, with the emulator
+players get (DOSBox for Windows, beside the launcher), told as a short
+report. Run through tools/demo, which builds first."""
 
 import argparse
-import hashlib
 import shutil
 import subprocess
 import sys
@@ -70,14 +70,16 @@ def main():
     print(f"  Wine prefix  {rig.prefix_dir()} (fresh)")
     rig.boot_prefix()
     rig.reset_drives()
-    app = rig.install_app(APP, FOLDERS, emulator="dosbox")
+    app = rig.install_app(APP, FOLDERS, emulator="windows")
     (app / "SAVE.DAT").write_bytes(b"the player's saved game")
+    (app / "SCREEN.TXT").write_bytes(b"")  # the stand-in game copies the emulator's screen into it
     cd = make_cd(work / "cd", languages=["AL", "FR", "USA"])
     rig.map_drive("f", work / "cd")
-    print(f"  demo CD      F: -> {work / 'cd'} ({len(cd)} files)")
+    rig.type_drive("f", "cdrom")
+    print(f"  demo CD      F: -> {work / 'cd'} ({len(cd)} files), a CD-ROM drive")
     print(f"  app folder   {APP} -> {app}")
+    print(f"  emulator     {rig.windows_emulator()}")
 
-    log = rig.RigLog(work / "log")
     args.pictures.mkdir(parents=True, exist_ok=True)
     splash, game = args.pictures / "splash.png", args.pictures / "game.png"
     with rig.Display(800, 600) as display:
@@ -89,11 +91,15 @@ def main():
         for catcher in catchers:
             catcher.start()
         started = time.time()
-        run = rig.run_launcher(display, APP + "\\Zolvan.exe", env={"ZZ_RIG_LOG": log.folder, "ZZ_RIG_VIDEO": "x11"})
-        ended = log.wait_until_ended(180)
+        run = rig.run_launcher(display, APP + "\\Zolvan.exe")
+        # The staged files, before the game's clean-up deletes them: the
+        # emulator takes seconds to start, the game two more to end.
+        staged = {path: (app / path).read_bytes() for path in cd if (app / path).is_file()}
+        ended = rig.wait_for_wine(180)
         stop.set()
         for catcher in catchers:
             catcher.join()
+    rig.type_drive("f", None)
 
     ok = True
 
@@ -102,28 +108,32 @@ def main():
         ok = ok and good
         print(f"  [{'ok' if good else 'FAIL'}] {label:<20} {detail}")
 
+    def read(name):
+        return (app / name).read_bytes() if (app / name).exists() else b""
+
     print()
     print(f"The launcher ran {run.ended_at - started:.1f} s and ended with code {run.exit_code}.")
+    if read("SCREEN.TXT"):
+        print(f"The game showed its first screen {(app / 'SCREEN.TXT').stat().st_mtime - started:.1f} s "
+              "after the launcher started.")
     report("messages", not run.messages, run.messages or "none")
-    conf = log.read("dosbox.conf", "rb") if (log.folder / "dosbox.conf").exists() else b""
+    conf = read("dosbox.conf")
     lines = conf.decode("cp1252").split("\r\n")
     mount = next((line for line in lines if line.startswith("MOUNT ") and "cdrom" in line), "")
     report("drive found", mount.startswith("MOUNT F F:\\"), mount or "no MOUNT line")
-    staged = {}
-    if (log.folder / "staged").exists():
-        staged = dict(reversed(line.split(None, 1)) for line in log.read("staged").splitlines())
-    copied = sum(staged.get(f"./{p}") == hashlib.md5(c).hexdigest() for p, c in cd.items())
+    copied = sum(staged.get(p) == c for p, c in cd.items())
     report("files staged", copied == len(MANIFEST), f"{copied} of {len(MANIFEST)} equal to the CD's")
     game_line = next((line for line in lines if line.startswith("ZOLQEB.EXE")), "")
     report("language", game_line == "ZOLQEB.EXE ver=usa", game_line or "no game line")
     report("dosbox.conf written", len(lines) - 1 == 250, f"{len(conf)} bytes, {len(lines) - 1} lines")
-    argv = log.read("argv").split() if log.started else []
-    report("emulator started", argv == ["-noconsole"], f"dosbox.exe {' '.join(argv)} in {log.read('cwd').strip()}"
-           if log.started else "not started")
-    report("emulator ended", ended and run.ended_at < log.ended_at(),
-           "after the launcher" if ended else "did not end")
-    record = (app / "ZOLVAN.INI").read_bytes().decode("ascii", "replace").split("\r\n") \
-        if (app / "ZOLVAN.INI").exists() else []
+    said = read("stdout.txt").decode("latin-1").splitlines()
+    report("emulator started", said[:1] == ["DOSBox version 0.74-3"] and
+           "CONFIG:Loading primary settings from config file dosbox.conf" in said,
+           "wrote stdout.txt, read dosbox.conf" if said else "no stdout.txt")
+    report("CD drive", b"MSCDEX installed." in read("SCREEN.TXT").split(b"\r\n"),
+           "MSCDEX installed" if read("SCREEN.TXT") else "no screen record")
+    report("emulator ended", ended, "after the launcher" if ended else "did not end")
+    record = read("ZOLVAN.INI").decode("ascii", "replace").split("\r\n")
     report("game ran", record[:2] == ["tail= ver=usa", "drive=B"], " ".join(record).strip() or "no record")
     files, folders = rig.tree(app)
     left = sorted(set(files) & set(MANIFEST))
@@ -132,8 +142,8 @@ def main():
     report("pictures", splash.exists() and game.exists(),
            ", ".join(str(p) for p in (splash, game) if p.exists()) or "none taken")
     print()
-    print("DOSBox's own words, last lines:")
-    for line in log.read("dosbox.out").splitlines()[-6:]:
+    print("The emulator's stdout.txt:")
+    for line in said:
         print("  " + line)
     shutil.rmtree(work, ignore_errors=True)
     return 0 if ok else 1

@@ -1,8 +1,11 @@
 """Builds the players' zip with cpack in the build folder (ZOLVAN_BUILD_DIR)
-and checks what unpacking it gives: the program, the read-me, and every
-empty game folder, under one top folder, and nothing else."""
+and checks what unpacking it gives: the program, the emulator, the read-me,
+the licences and every empty game folder, under one top folder, and nothing
+else; and the second zip of that run, the emulator's source."""
 
+import hashlib
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -15,6 +18,8 @@ sys.path.insert(0, str(HERE.parent / "wine"))
 from cd_fixture import FOLDERS  # noqa: E402  the game's folders, written out from its layout
 
 TOP = "Zolvan/"
+EMULATOR = Path(os.environ["ZOLVAN_DOSBOX_DIR"])  # dosbox.exe and SDL.dll, as built
+SOURCE_TOP = "Zolvan-1.00-emulator-source/"
 
 
 class PlayersZip(unittest.TestCase):
@@ -23,33 +28,72 @@ class PlayersZip(unittest.TestCase):
         cls.out = tempfile.TemporaryDirectory(prefix="zolvan-package-")
         subprocess.run(["cpack", "-G", "ZIP", "-B", cls.out.name], cwd=os.environ["ZOLVAN_BUILD_DIR"],
                        check=True, stdout=subprocess.DEVNULL)
-        [cls.path] = Path(cls.out.name).glob("*.zip")
+        zips = sorted(path.name for path in Path(cls.out.name).glob("*.zip"))
+        arch = "x86" if "windows-x86" in os.environ["ZOLVAN_BUILD_DIR"] else "x64"
+        assert zips == sorted([f"Zolvan-1.00-windows-{arch}.zip", SOURCE_TOP[:-1] + ".zip"]), zips
+        cls.path = Path(cls.out.name, f"Zolvan-1.00-windows-{arch}.zip")
         cls.zip = zipfile.ZipFile(cls.path)
         cls.names = cls.zip.namelist()
+        cls.source = zipfile.ZipFile(Path(cls.out.name, SOURCE_TOP[:-1] + ".zip"))
 
     @classmethod
     def tearDownClass(cls):
         cls.zip.close()
+        cls.source.close()
         cls.out.cleanup()
 
-    def test_holds_the_program_the_read_me_and_the_empty_game_folders_only(self):
+    def test_holds_the_program_the_emulator_the_texts_and_the_empty_game_folders_only(self):
         files = {name for name in self.names if not name.endswith("/")}
-        self.assertEqual(files, {TOP + "Zolvan.exe", TOP + "README.txt"})
+        self.assertEqual(files, {TOP + name for name in ("Zolvan.exe", "README.txt", "dosbox.exe", "SDL.dll",
+                                                         "DOSBox-COPYING.txt", "SDL-COPYING.txt")})
         # unzip makes a folder only from an entry of its own or a file below it
         folders = {name for name in self.names if name.endswith("/")}
         expected = {TOP + folder + "/" for folder in FOLDERS}
         self.assertEqual(folders - {TOP}, expected)
         self.assertEqual(len(self.names), len(set(self.names)), "an entry twice")
 
-    def test_program_is_the_one_built(self):
-        self.assertEqual(self.zip.read(TOP + "Zolvan.exe"), Path(os.environ["ZOLVAN_EXE"]).read_bytes())
+    def test_programs_are_the_ones_built(self):
+        for name, built in [("Zolvan.exe", Path(os.environ["ZOLVAN_EXE"])),
+                            ("dosbox.exe", EMULATOR / "dosbox.exe"), ("SDL.dll", EMULATOR / "SDL.dll")]:
+            with self.subTest(name):
+                self.assertEqual(self.zip.read(TOP + name), built.read_bytes())
 
-    def test_read_me_is_plain_text_that_notepad_shows_in_lines(self):
-        text = self.zip.read(TOP + "README.txt")
-        text.decode("ascii")
-        self.assertTrue(text.endswith(b"\r\n"))
-        self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "a line end without CR")
-        self.assertEqual(text.count(b"\r"), text.count(b"\r\n"), "a CR without LF")
+    def test_texts_are_plain_text_that_notepad_shows_in_lines(self):
+        for name, licence in [("README.txt", None), ("DOSBox-COPYING.txt", "GNU GENERAL PUBLIC LICENSE"),
+                              ("SDL-COPYING.txt", "GNU LESSER GENERAL PUBLIC LICENSE")]:
+            with self.subTest(name):
+                text = self.zip.read(TOP + name)
+                text.decode("ascii")
+                self.assertTrue(text.endswith(b"\r\n"))
+                self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "a line end without CR")
+                self.assertEqual(text.count(b"\r"), text.count(b"\r\n"), "a CR without LF")
+                if licence:
+                    self.assertIn(licence.encode(), text)
+
+    def test_read_me_names_the_source_zip(self):
+        text = self.zip.read(TOP + "README.txt").decode("ascii").replace("\r\n", " ")
+        self.assertIn(SOURCE_TOP[:-1] + ".zip", re.sub(r"\s+", " ", text))
+
+    def test_source_zip_holds_the_archives_each_dsc_names_and_the_build_script(self):
+        names = {name[len(SOURCE_TOP):] for name in self.source.namelist() if not name.endswith("/")}
+        self.assertTrue(all(name.startswith(SOURCE_TOP) for name in self.source.namelist()))
+        self.assertEqual(self.source.read(SOURCE_TOP + "build-dosbox"),
+                         (HERE.parent.parent / "tools" / "build-dosbox").read_bytes())
+        dscs = sorted(name for name in names if name.endswith(".dsc"))
+        self.assertEqual(len(dscs), 2, names)
+        listed = {"build-dosbox", *dscs}
+        for dsc in dscs:
+            text = self.source.read(SOURCE_TOP + dsc).decode()
+            sums = re.search(r"^Checksums-Sha256:\n((?: .*\n)+)", text, re.M).group(1)
+            for digest, size, name in (line.split() for line in sums.splitlines()):
+                # DOSBox's Debian patches are not built, and not shipped.
+                if name.startswith("dosbox_") and ".debian." in name:
+                    continue
+                listed.add(name)
+                with self.subTest(name):
+                    data = self.source.read(SOURCE_TOP + name)
+                    self.assertEqual((len(data), hashlib.sha256(data).hexdigest()), (int(size), digest))
+        self.assertEqual(names, listed)
 
     def test_unzip_unpacks_it_whole(self):
         with tempfile.TemporaryDirectory() as target:

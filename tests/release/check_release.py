@@ -1,8 +1,9 @@
 """Checks of the 32-bit release program, read with pefile: that Windows 2000
-can load and run it, and that its resources are the ones players should see.
+can load and run it, and that its resources are the ones players should see;
+and that Windows 2000 can load the emulator the release carries.
 
-ZOLVAN_EXE names the program; run with a Python that has pefile (Debian's
-/usr/bin/python3 with python3-pefile).
+ZOLVAN_EXE names the program, ZOLVAN_DOSBOX_DIR the emulator's folder; run
+with a Python that has pefile (Debian's /usr/bin/python3 with python3-pefile).
 """
 
 import os
@@ -72,30 +73,42 @@ def resource_names(pe, type_id):
     return []
 
 
+def assert_windows_2000_loads(test, pe, bundled=None):
+    """A 32-bit GUI program or a DLL, asking for no newer system than Windows
+    2000, importing only what it has; bundled: a DLL shipped beside it, whose
+    own exports stand in for the list."""
+    header = pe.OPTIONAL_HEADER
+    test.assertEqual(pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"])
+    test.assertEqual(header.Magic, pefile.OPTIONAL_HEADER_MAGIC_PE)
+    if not pe.is_dll():
+        # A DLL's subsystem is not read when it is loaded.
+        test.assertEqual(header.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
+    # The loader refuses a file that asks for a newer system than itself.
+    for field in ("OperatingSystemVersion", "SubsystemVersion"):
+        version = (getattr(header, f"Major{field}"), getattr(header, f"Minor{field}"))
+        test.assertLessEqual(version, (5, 0), field)
+
+    allowed = load_allowed_imports()
+    if bundled:
+        name = Path(bundled.name).name.lower()
+        pe_bundled = pefile.PE(str(bundled))
+        allowed[name] = {export.name.decode(): "bundled" for export in pe_bundled.DIRECTORY_ENTRY_EXPORT.symbols
+                         if export.name}
+    found = imports_of(pe)
+    test.assertTrue(found, "no imports read: the file is not what it seems")
+    unknown_dlls = sorted({dll for dll, _ in found} - set(allowed))
+    test.assertEqual(unknown_dlls, [], "DLLs that Windows 2000 may not ship")
+    missing = sorted(f"{dll}!{name}" for dll, name in found if name not in allowed[dll])
+    test.assertEqual(missing, [], f"functions not in {IMPORTS_FILE.name}")
+
+
 class ReleaseProgram(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.pe = pefile.PE(os.environ["ZOLVAN_EXE"])
 
     def test_is_a_32_bit_windows_program_that_windows_2000_loads(self):
-        pe = self.pe
-        header = pe.OPTIONAL_HEADER
-        self.assertEqual(pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"])
-        self.assertEqual(header.Magic, pefile.OPTIONAL_HEADER_MAGIC_PE)
-        self.assertEqual(header.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
-        # The loader refuses a program that asks for a newer system than itself.
-        for field in ("OperatingSystemVersion", "SubsystemVersion"):
-            version = (getattr(header, f"Major{field}"), getattr(header, f"Minor{field}"))
-            self.assertLessEqual(version, (5, 0), field)
-
-    def test_imports_only_what_windows_2000_has(self):
-        allowed = load_allowed_imports()
-        found = imports_of(self.pe)
-        self.assertTrue(found, "no imports read: the program file is not what it seems")
-        unknown_dlls = sorted({dll for dll, _ in found} - set(allowed))
-        self.assertEqual(unknown_dlls, [], "DLLs that Windows 2000 may not ship")
-        missing = sorted(f"{dll}!{name}" for dll, name in found if name not in allowed[dll])
-        self.assertEqual(missing, [], f"functions not in {IMPORTS_FILE.name}")
+        assert_windows_2000_loads(self, self.pe)
 
     def test_icon_is_one_32_by_32_image_in_16_colours(self):
         groups = resource_names(self.pe, pefile.RESOURCE_TYPE["RT_GROUP_ICON"])
@@ -149,6 +162,16 @@ class ReleaseProgram(unittest.TestCase):
             declared = [value for name, value in element.attributes.items()
                         if name == "xmlns" or name.startswith("xmlns:")]
             self.assertEqual(len(declared), len(set(declared)), element.tagName)
+
+
+class BundledEmulator(unittest.TestCase):
+    def test_windows_2000_loads_it(self):
+        folder = Path(os.environ["ZOLVAN_DOSBOX_DIR"])
+        for name, bundled in [("dosbox.exe", folder / "SDL.dll"), ("SDL.dll", None)]:
+            with self.subTest(name):
+                pe = pefile.PE(str(folder / name))
+                self.assertEqual(pe.is_dll(), name.endswith(".dll"))
+                assert_windows_2000_loads(self, pe, bundled)
 
 
 if __name__ == "__main__":

@@ -148,10 +148,20 @@ def build_game(target):
     subprocess.run(["nasm", "-f", "bin", "-o", str(target), str(GAME_SOURCE)], check=True)
 
 
+def windows_emulator():
+    """The folder of the emulator players get, of the program's bitness:
+    dosbox.exe and SDL.dll (ZOLVAN_DOSBOX_DIR, as ctest passes it)."""
+    return Path(os.environ["ZOLVAN_DOSBOX_DIR"])
+
+
+EMULATOR_FILES = ("dosbox.exe", "SDL.dll")
+
+
 def install_app(windows_folder, staging_folders=(), emulator="record"):
-    """Lays out an app folder: the launcher, the staging folders and a
-    stand-in dosbox.exe. emulator: "record" runs the stand-in without a real
-    emulator, "dosbox" lets it run the real one, None installs none."""
+    """Lays out an app folder: the launcher, the staging folders and an
+    emulator. emulator: "windows" is the emulator players get; "record" is a
+    stand-in dosbox.exe that runs no emulator, "dosbox" the stand-in running
+    the Linux one; None installs none."""
     folder = unix_path(windows_folder)
     if folder.exists():
         shutil.rmtree(folder)
@@ -159,10 +169,42 @@ def install_app(windows_folder, staging_folders=(), emulator="record"):
     shutil.copy(launcher_exe(), folder / "Zolvan.exe")
     for relative in staging_folders:
         (folder / relative.replace("\\", "/")).mkdir(parents=True, exist_ok=True)
-    if emulator:
+    if emulator == "windows":
+        for name in EMULATOR_FILES:
+            shutil.copy(windows_emulator() / name, folder / name)
+    elif emulator:
         shutil.copy(FAKE_DOSBOX, folder / "dosbox.exe")
         os.chmod(folder / "dosbox.exe", 0o755)
     return folder
+
+
+def type_drive(letter, kind):
+    """Gives a drive letter a type in Wine's registry ("cdrom", as a player's
+    CD drive has), or none again with kind None. Wine's mount manager reads
+    it when it starts with the prefix's first program: call with no Wine
+    program running."""
+    # /reg:64: the 32-bit reg.exe of a 64-bit prefix writes elsewhere.
+    value = [r"HKLM\Software\Wine\Drives", "/v", f"{letter.lower()}:", "/reg:64", "/f"]
+    command = ["wine", "reg", "add", *value, "/d", kind] if kind else ["wine", "reg", "delete", *value]
+    env = dict(os.environ, WINEPREFIX=str(prefix_dir()), WINEDEBUG="-all")
+    env.pop("DISPLAY", None)
+    subprocess.run(command, env=env, check=kind is not None,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    # The server writes the registry out as it ends by itself.
+    wait_for_wine(60)
+
+
+def wait_for_wine(timeout):
+    """Waits until every Wine program of the prefix has ended, such as an
+    emulator the launcher started; True if they did within timeout, else
+    they are ended and False."""
+    env = dict(os.environ, WINEPREFIX=str(prefix_dir()))
+    try:
+        subprocess.run(["wineserver", "-w"], env=env, check=False, timeout=timeout)
+        return True
+    except subprocess.TimeoutExpired:
+        end_wine_server()
+        return False
 
 
 @dataclass

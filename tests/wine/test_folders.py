@@ -1,11 +1,8 @@
-"""Folders DOSBox cannot take by their own name, with the real DOSBox: one
-beyond the ANSI code page and one too long for MAX_PATH and for DOSBox's
-MOUNT. The launcher stages into and mounts their short path, which Wine
-makes up, and the game runs from it all the same."""
+"""Folders the emulator cannot take by their own name, with the emulator
+players get: one beyond the ANSI code page and one too long for MAX_PATH and
+for the emulator's MOUNT. The launcher stages into and mounts their short
+path, which Wine makes up, and the game runs from it all the same."""
 
-import re
-
-import rig
 import test_dosbox
 
 CYRILLIC = "C:\\\u0418\u0433\u0440\u044b\\Zolvan \u0417\u0430\u0437\u043e"
@@ -15,26 +12,21 @@ LONG = "C:\\Users\\Player\\Downloads\\" + "\\".join(
 LONG = LONG + "x" * (240 - len(LONG))
 
 
-class FoldersThroughTheirShortPath(test_dosbox.WithRealDosbox):
+class FoldersThroughTheirShortPath(test_dosbox.WithTheWindowsEmulator):
     CASES = [
-        # (app folder, CD languages, expected language option)
-        (CYRILLIC, ["AL"], "ver=al"),
-        (LONG, ["FR"], "ver=fr"),
+        # (app folder, the drive root it is started from or None, CD languages, expected language option)
+        (CYRILLIC, None, ["AL"], "ver=al"),
+        (LONG, None, ["FR"], "ver=fr"),
     ]
 
-    def run_case(self, folder, languages, option):
+    def run_case(self, folder, root, languages, option):
         self.assertEqual(len(LONG), 240)
-        app, log = super().run_case(folder, languages, option)
-        conf = log.read("dosbox.conf", "rb")
-        mount = re.search(rb'\r\nMOUNT B "([^"\r\n]*)"\r\n', conf)
-        self.assertIsNotNone(mount, conf)
-        short = mount.group(1).decode("ascii")
+        app, mounted = super().run_case(folder, root, languages, option)
+        # Mounted, and so reached, by a short name of its own.
+        short = mounted.decode("ascii")
         self.assertNotEqual(short.lower(), folder.lower())
         self.assertLessEqual(len(short) + 1, 239)
-        # The mount reached the app folder under that name.
-        links = dict(line.split(" -> ", 1) for line in log.read("links").splitlines())
-        self.assertEqual(rig.Path(links[short]).resolve(), app.resolve())
-        return app, log
+        return app, mounted
 
 
 if __name__ == "__main__":

@@ -3,6 +3,10 @@
 ; A plain .COM image: DOS (and DOSBox) pick COM or EXE by the "MZ"
 ; signature, not by the file name, so it runs under the .EXE name.
 ;
+; When the current folder holds a SCREEN.TXT (a test puts an empty one
+; there), it first writes into it the text screen as the game found it,
+; row by row, trailing blanks cut: what DOSBox's start-up lines printed.
+;
 ; It writes ZOLVAN.INI in the current folder of the current drive:
 ;   tail=<command-line tail, byte for byte as in the PSP>
 ;   drive=<current drive letter>
@@ -16,6 +20,7 @@
         org 100h
 
 start:
+        call dump_screen
         call title_screen
         mov ah, 09h                     ; show that the stand-in ran
         mov dx, banner
@@ -90,6 +95,40 @@ put:
 .done:
         ret
 
+dump_screen:
+        mov ax, 3D01h                   ; open for writing, only if it is there
+        mov dx, sname
+        int 21h
+        jc .done
+        mov [handle], ax
+        xor si, si
+        mov bp, 25
+.row:   push ds
+        mov ax, 0B800h
+        mov ds, ax
+        mov di, line                    ; ES is still ours
+        mov cx, 80
+.char:  lodsw                           ; character and attribute: keep the first
+        stosb
+        loop .char
+        pop ds
+        mov cx, 80
+.trim:  jcxz .put
+        mov bx, cx
+        cmp byte [line + bx - 1], ' '
+        jne .put
+        dec cx
+        jmp .trim
+.put:   mov dx, line
+        call put
+        call crlf
+        dec bp
+        jnz .row
+        mov ah, 3Eh
+        mov bx, [handle]
+        int 21h
+.done:  ret
+
 ; 80 x 25 colour text, white on blue, the title and the command tail in the
 ; middle, held for 36 ticks of the BIOS clock (about two seconds).
 title_screen:
@@ -140,6 +179,7 @@ t_title db 'ZOLVAN ZAZO', 0
 t_tail  db 'stand-in game, started with:', 0
 banner  db 'ZOLQEB stand-in: writing ZOLVAN.INI', 13, 10, '$'
 fname   db 'ZOLVAN.INI', 0
+sname   db 'SCREEN.TXT', 0
 k_tail  db 'tail='
 k_tail_len equ $ - k_tail
 k_drive db 'drive='
@@ -149,3 +189,4 @@ k_dir_len equ $ - k_dir
 eol     db 13, 10
 handle  dw 0
 buf     times 68 db 0
+line    times 80 db 0
