@@ -17,7 +17,10 @@ constexpr std::size_t kLongestPath = 259;
 // where the path ends with the separator that MOUNT appends when it is not
 // there. Measured: a path of 238 bytes plus its separator mounts, one of 239
 // aborts the emulator; the same for punctuation, cp1252 letters and a "%"
-// written "%%" (the batch reader has undone that by then).
+// written "%%" (the batch reader has undone that by then). The Windows build
+// still mounts 239 bytes and crashes from 240, but only because its overflow
+// of that buffer by the closing zero goes unnoticed: the limit stays where
+// the buffer ends.
 constexpr std::size_t kMountPathLimit = 239;
 
 // The longest tail a staged file adds to the folder; the launcher's own
