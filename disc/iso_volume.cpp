@@ -8,7 +8,6 @@ namespace zolvan {
 namespace {
 
 constexpr std::uint64_t kDataBytes = 2048;
-constexpr std::uint64_t kRawBytes = 2352;
 constexpr std::uint64_t kVolumeDescriptorSector = 16;
 // The emulator seeks with a signed 32-bit offset: it reads no more than 2 GB
 // of a track, so no image it serves declares more sectors than these.
