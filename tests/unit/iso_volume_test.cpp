@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/unit/iso_writer.h"
 
 namespace zolvan {
@@ -166,6 +168,22 @@ TEST(IsoVolumeNames, ComparedAsDosComparesThem) {
             EXPECT_EQ(ReadAll(volume.value(), found.value()), row.expected);
         }
     }
+}
+
+TEST(IsoVolumeNames, AnAssociatedFileOfTheSameNameIsPassedOver) {
+    IsoSpec spec;
+    spec.files = {{"QEB/ZOLQEB.EXE", "resource fork"}, {"QEB/ZOLQEB.EXE", "data"}};
+    BuiltIso built = test::MakeIso(spec);
+    const std::string ident = "ZOLQEB.EXE;1";
+    auto first = std::search(built.bytes.begin(), built.bytes.end(), ident.begin(), ident.end());
+    ASSERT_NE(first, built.bytes.end());
+    first[-33 + 25] |= 0x04;
+    MemorySource source(built.bytes);
+    DiscResult<IsoVolume> volume = OpenDetected(source);
+    ASSERT_TRUE(volume);
+    DiscResult<IsoFile> found = volume->Find(L"QEB\\ZOLQEB.EXE");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(ReadAll(volume.value(), found.value()), "data");
 }
 
 TEST(IsoVolumeTrees, PrimaryTreeIsReadBesideJolietAndRockRidge) {
