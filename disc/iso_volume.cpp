@@ -8,7 +8,6 @@ namespace zolvan {
 namespace {
 
 constexpr std::uint64_t kDataBytes = 2048;
-constexpr std::uint64_t kRawBytes = 2352;
 constexpr std::uint64_t kVolumeDescriptorSector = 16;
 // The emulator seeks with a signed 32-bit offset: it reads no more than 2 GB
 // of a track, so no image it serves declares more sectors than these.
@@ -21,6 +20,7 @@ constexpr std::size_t kMaxCachedDirectoryBytes = 8 * 1024 * 1024;
 // their little-endian half.
 constexpr std::size_t kRecordMinBytes = 33;
 constexpr std::uint8_t kFlagDirectory = 0x02;
+constexpr std::uint8_t kFlagAssociated = 0x04;
 constexpr std::uint8_t kFlagMultiExtent = 0x80;
 
 std::uint32_t Little32(const std::uint8_t* p) {
@@ -271,7 +271,10 @@ DiscResult<IsoFile> IsoVolume::Find(std::wstring_view dosPath) {
             pos += recordBytes;
             bool selfOrParent = record->ident.size() == 1 &&
                                 (record->ident[0] == '\0' || record->ident[0] == '\1');
-            if (!selfOrParent && DosNameOf(*record) == *wanted) match = record;
+            // An associated file (a Macintosh resource fork) carries the name
+            // of the file it goes with, and comes before it.
+            bool associated = record->flags & kFlagAssociated;
+            if (!selfOrParent && !associated && DosNameOf(*record) == *wanted) match = record;
         }
         if (!match) return DiscFault::kNotFound;
 

@@ -3,7 +3,8 @@
 // Only the primary volume descriptor and its directory tree are read, as the
 // emulator's own reader does; a Joliet or Rock Ridge tree beside it is left
 // alone. Names compare as DOS compares them through the emulator: letter case
-// ignored, a version (";1") and a trailing dot ignored. The reader answers
+// ignored, a version (";1") and a trailing dot ignored; an associated file (a
+// resource fork) of the same name is passed over. The reader answers
 // where the bytes of a path lie; it never takes a path from the image.
 //
 // Every extent and length is checked against the image's size before use,
