@@ -80,6 +80,11 @@ def _env(display, **extra):
     return env
 
 
+def environment(display, **extra):
+    """The environment of a Wine program of the prefix on `display`."""
+    return _env(display, **extra)
+
+
 def helper(name):
     """A Windows helper program of the scenarios, built beside the launcher."""
     return Path(os.environ["ZOLVAN_HELPERS"]) / f"{name}.exe"
@@ -145,7 +150,8 @@ def unix_path(windows_path):
 
 def build_game(target):
     """Assembles the stand-in game into `target` (ZOLQEB.EXE)."""
-    subprocess.run(["nasm", "-f", "bin", "-o", str(target), str(GAME_SOURCE)], check=True)
+    subprocess.run(["nasm", "-f", "bin", "-i", f"{GAME_SOURCE.parent}/", "-o", str(target), str(GAME_SOURCE)],
+                   check=True)
 
 
 def windows_emulator():
