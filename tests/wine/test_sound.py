@@ -88,7 +88,8 @@ class TheGameIsHeard(unittest.TestCase):
         app = rig.install_app(APP, FOLDERS, emulator="windows")
         contents = make_cd(scratch / "cd", read_only=False)
         cue = make_cue_bin(scratch / "cd", app, stem="ZOLVAN", tone_hz=CD_TONE, seconds=4.0)
-        (app / "SOUND.TXT").write_bytes(b"")  # asks the stand-in game for its sounds
+        for record in ("MSCDEX.TXT", "SOUND.TXT"):  # asks the stand-in game for what it writes there
+            (app / record).write_bytes(b"")
 
         # DOSBox reads dosbox.conf from its working folder: the launcher's
         # settings, then the start-up lines that mount the image and the folder.
@@ -108,7 +109,9 @@ class TheGameIsHeard(unittest.TestCase):
         # What the game found: the image as MSCDEX's CD drive, its file read
         # through it; the environment as the settings describe it; every
         # Sound Blaster block ended by its IRQ; track 2 where the sheet puts it.
-        found = dict(line.split("=", 1) for line in (app / "SOUND.TXT").read_text("latin-1").splitlines())
+        found = {}
+        for record in ("MSCDEX.TXT", "SOUND.TXT"):
+            found.update(line.split("=", 1) for line in (app / record).read_text("latin-1").splitlines())
         blaster, ultrasnd = expected_environment((app / "dosbox.conf").read_text("latin-1"))
         self.assertEqual(found["cd"], "D", found)
         self.assertEqual(found["cdcheck"], "ADAD", found)

@@ -1,10 +1,14 @@
-; The stand-in game's sound check, included by zolqeb.asm.
+; The stand-in game's look at the CD and its sounds, included by zolqeb.asm.
+; Each part runs only when the current folder holds its record file (a test
+; puts an empty one there), into which it writes "key=value" lines, each
+; ended by CR LF.
 ;
-; Runs only when the current folder holds a SOUND.TXT (a test puts an empty
-; one there). It writes into it, one "key=value" line each, CR LF ended:
+; MSCDEX.TXT, what MSCDEX shows of the CD:
 ;   cd=<letter>          MSCDEX's first CD drive (INT 2Fh AX=1500h)
 ;   cdcheck=<hex>        BX of INT 2Fh AX=150Bh for that drive (ADAD: MSCDEX's)
 ;   cdfile=<first line of \QEB\HMIDET.386, read through that drive>
+;
+; SOUND.TXT, the sound check:
 ;   blaster=<the BLASTER string of the environment>
 ;   ultrasnd=<the ULTRASND string of the environment>
 ;   sb=<DSP version, hex> <blocks the IRQ acknowledged>/<blocks played>
@@ -29,33 +33,50 @@ CD_TICKS     equ 64                     ; about 3.5 s: the play, and some to spa
 IRQ_TICKS    equ 18                     ; a block's IRQ comes within a second or never
 
 sound_check:
-        mov ax, 3D01h                   ; open for writing, only if it is there
-        mov dx, soname
-        int 21h
-        jc .done
-        mov [handle], ax
         mov [ioctl_req + 10h], ds       ; the IOCTL block's segment
+        mov ax, 1500h                   ; MSCDEX: how many CD drives, the first
+        xor bx, bx
+        int 2Fh
+        mov [cd_count], bx
+        mov [cd_drive], cx
+        mov dx, cdname
+        call open_record
+        jc .sound
         call report_cd
+        call close_record
+.sound: mov dx, soname
+        call open_record
+        jc .done
         call report_environment
         call play_speaker
         call play_blaster
         call play_track2
+        call close_record
+.done:  ret
+
+; Opens the record file named at DX for writing, only if it is there;
+; carry when it is not.
+open_record:
+        mov ax, 3D01h
+        int 21h
+        jc .done
+        mov [handle], ax
+.done:  ret
+
+close_record:
         mov ah, 3Eh
         mov bx, [handle]
         int 21h
-.done:  ret
+        ret
 
 ; ---- what MSCDEX shows -------------------------------------------------
 
 report_cd:
         mov dx, k_cd
         call put_z
-        mov ax, 1500h
-        xor bx, bx
-        int 2Fh
-        test bx, bx
-        jz .none
-        mov [cd_drive], cx
+        cmp word [cd_count], 0
+        je .none
+        mov cx, [cd_drive]
         mov al, cl
         add al, 'A'
         mov [cd_path], al
@@ -520,6 +541,8 @@ sb_isr: push ax
 play_track2:
         mov dx, k_track2
         call put_z
+        cmp word [cd_count], 0
+        je .fail
         mov byte [ioctl_block], 0Bh     ; audio track info
         mov byte [ioctl_block + 1], 2
         mov bx, ioctl_req
@@ -620,6 +643,7 @@ put_decimal:
         mov cx, 2
         jmp put
 
+cdname     db 'MSCDEX.TXT', 0
 soname     db 'SOUND.TXT', 0
 k_cd       db 'cd=', 0
 k_cdcheck  db 'cdcheck=', 0
@@ -635,6 +659,7 @@ cd_path    db '?:\QEB\HMIDET.386', 0
 hex_digits db '0123456789ABCDEF'
 dma_pages  db 87h, 83h, 81h, 82h         ; page registers of channels 0 to 3
 sine       db 128, 187, 223, 223, 187, 128, 69, 33, 33, 69
+cd_count   dw 0
 cd_drive   dw 0
 sb_base    dw 0
 sb_irq     db 0

@@ -17,8 +17,9 @@
 ; ZOLVAN.INI at start and the clean-up script leaves it, so after a run it
 ; tells the test how the game was started.
 ;
-; When the current folder holds a SOUND.TXT, it then plays its sounds and
-; writes what it found of the machine's CD and sound cards (sound.asm).
+; Then, when the current folder holds an MSCDEX.TXT, it writes there what
+; MSCDEX shows of the CD; and when it holds a SOUND.TXT, it plays a sound of
+; each kind and writes there what it found of the sound cards (sound.asm).
 
         org 100h
 
