@@ -119,4 +119,68 @@ std::wstring NoDosNameMessage(const std::wstring& folder)
                       L"rename it with plain letters, and start Zolvan.exe from there.");
 }
 
+namespace {
+
+constexpr wchar_t kImageAdvice[] =
+    L"Please make the image anew from the CD of Zolvan Zazo, or insert the CD, and start Zolvan.exe again.";
+
+}  // namespace
+
+std::wstring SeveralImagesMessage(const std::wstring& folder, const std::vector<std::wstring>& names)
+{
+    std::wstring list;
+    for (const std::wstring& name : names)
+        list += L"\r\n" + name;
+    return WithReason(L"The folder " + folder + L" holds more than one CD image:" + list,
+                      L"Zolvan Zazo plays from one image only. Please keep the image of the Zolvan Zazo CD "
+                      L"in the folder, move the others elsewhere, and start Zolvan.exe again.");
+}
+
+std::wstring ImageNotOpenedMessage(const std::wstring& image, const std::wstring& reason)
+{
+    return WithReason(L"The CD image " + image + L" could not be opened, so Zolvan Zazo cannot start.", reason);
+}
+
+std::wstring NotTheGameImageMessage(const std::wstring& image)
+{
+    return WithReason(L"The CD image " + image + L" is not of the Zolvan Zazo CD: it holds no \\QEB\\ZOLQEB.EXE, "
+                      L"so the game cannot start.",
+                      L"Please put an image of the Zolvan Zazo CD in its place, or insert the CD, and start "
+                      L"Zolvan.exe again.");
+}
+
+std::wstring ImageFileMissingMessage(const std::wstring& image, const std::wstring& file,
+                                     const std::wstring& folder)
+{
+    return WithReason(L"The CD image " + image + L" names the file " + file + L", which is not in " + folder +
+                          L", so Zolvan Zazo cannot start.",
+                      L"Please put " + file + L" beside the image, and start Zolvan.exe again.");
+}
+
+std::wstring BrokenImageMessage(const std::wstring& image, const std::wstring& problem)
+{
+    return WithReason(L"The CD image " + image + L" cannot be read: " + problem + L". Zolvan Zazo cannot start "
+                      L"from it.",
+                      kImageAdvice);
+}
+
+std::wstring ImageFileNotReadMessage(const std::wstring& image, const std::wstring& file,
+                                     const std::wstring& reason)
+{
+    return WithReason(WithReason(L"The file " + file + L" could not be read from the CD image " + image +
+                                     L", so Zolvan Zazo cannot start.",
+                                 reason),
+                      kImageAdvice);
+}
+
+std::wstring ImageNoDosNameMessage(const std::wstring& image)
+{
+    return WithReason(L"DOSBox cannot use the CD image " + image +
+                          L", whose path is too long or has letters that DOSBox cannot read, so "
+                          L"Zolvan Zazo cannot start.",
+                      L"Please rename the image with a short name of plain letters, such as ZOLVAN.ISO, or "
+                      L"move the folder to a shorter path, for example C:\\Games\\Zolvan, and start "
+                      L"Zolvan.exe again.");
+}
+
 }  // namespace zolvan

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zolvan {
 
@@ -43,6 +44,35 @@ std::wstring CdGoneMessage(const std::wstring& drive, const std::wstring& file,
 enum class WriteTrouble { kDiskFull, kInUse, kOther };
 std::wstring CopyNotWrittenMessage(const std::wstring& file, const std::wstring& reason,
                                    WriteTrouble trouble, const std::wstring& volume);
+
+// The messages for a game CD image in the app folder, played from when no
+// drive holds the CD. `image` is its path as the player knows it.
+//
+// More than one image: `names` are the images' file names, in the order shown.
+std::wstring SeveralImagesMessage(const std::wstring& folder, const std::vector<std::wstring>& names);
+std::wstring ImageNotOpenedMessage(const std::wstring& image, const std::wstring& reason);
+// An image of another CD.
+std::wstring NotTheGameImageMessage(const std::wstring& image);
+// A CUE sheet that names a file the folder does not hold.
+std::wstring ImageFileMissingMessage(const std::wstring& image, const std::wstring& file,
+                                     const std::wstring& folder);
+// An image that cannot be read as a CD: `problem` is one of the phrases
+// below, which says what is wrong.
+std::wstring BrokenImageMessage(const std::wstring& image, const std::wstring& problem);
+inline constexpr wchar_t kImageCutShort[] = L"it ends before the end of the CD it describes";
+inline constexpr wchar_t kImageNotAnImage[] = L"it is not an image of a CD";
+inline constexpr wchar_t kImageBadDirectory[] = L"its directories point outside the image";
+inline constexpr wchar_t kImageDirectoryLoop[] = L"a directory in it contains itself";
+inline constexpr wchar_t kImageAbsurdLength[] = L"it gives lengths that no CD can hold";
+inline constexpr wchar_t kImageUnsupportedSectors[] = L"its sectors are of a kind that DOSBox cannot read";
+inline constexpr wchar_t kImageCueGarbage[] = L"it is not a CUE sheet that DOSBox can read";
+inline constexpr wchar_t kImageNoDataTrack[] = L"it has no data track";
+inline constexpr wchar_t kImageFileOutside[] = L"it names a file outside its own folder";
+// `file` is the manifest path inside the image; `reason` the system's.
+std::wstring ImageFileNotReadMessage(const std::wstring& image, const std::wstring& file,
+                                     const std::wstring& reason);
+// DOSBox could not be handed the image's path, even its short one.
+std::wstring ImageNoDosNameMessage(const std::wstring& image);
 
 // Megabytes of 1,048,576 bytes with one decimal, rounded up or down, so that
 // a shortfall never reads as two equal figures.
