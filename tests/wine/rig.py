@@ -80,11 +80,6 @@ def _env(display, **extra):
     return env
 
 
-def environment(display, **extra):
-    """The environment of a Wine program of the prefix on `display`."""
-    return _env(display, **extra)
-
-
 def helper(name):
     """A Windows helper program of the scenarios, built beside the launcher."""
     return Path(os.environ["ZOLVAN_HELPERS"]) / f"{name}.exe"

@@ -1,9 +1,10 @@
-"""The game is heard. DOSBox for Windows plays into alsa-lib's file plugin,
-Wine's sound device here, and the stand-in game makes one sound of each kind
-a game of its time makes: a tone on the PC speaker, a tone through the Sound
-Blaster by 8-bit DMA at the port, DMA channel and IRQ that its BLASTER
-string names, and the CD's own audio track 2, played by MSCDEX from a CUE
-with its BIN. It also writes what it found of the CD and of its environment.
+"""The game is heard. The launcher plays from a CUE with its BIN in its
+folder, and DOSBox for Windows plays into alsa-lib's file plugin, Wine's
+sound device here. The stand-in game makes one sound of each kind a game of
+its time makes: a tone on the PC speaker, a tone through the Sound Blaster
+by 8-bit DMA at the port, DMA channel and IRQ that its BLASTER string names,
+and the CD's own audio track 2, played by MSCDEX from the image. It also
+writes what it found of the CD and of its environment.
 
 One emulator run checks it all: each tone in its band for long enough, no
 "nosound" from the emulator, and the BLASTER and ULTRASND strings as the
@@ -11,7 +12,6 @@ configuration's [sblaster] and [gus] sections describe them."""
 
 import re
 import shutil
-import subprocess
 import tempfile
 import unittest
 from pathlib import Path
@@ -34,14 +34,6 @@ AT_LEAST = 0.5  # seconds
 SB_BLOCKS = 8  # as the stand-in game plays them
 # DOSBox's T value for each Sound Blaster type.
 SB_TYPES = {"sb1": 1, "sbpro1": 2, "sb2": 3, "sbpro2": 4, "sb16": 6}
-
-
-def config_template():
-    """The settings the launcher writes, read from its source."""
-    source = (rig.REPO / "emulator" / "config_template.cpp").read_text()
-    body = source[source.index("text ="):source.index(";", source.index("text ="))]
-    pieces = re.findall(r'L"((?:[^"\\]|\\.)*)"', body)
-    return "".join(piece.encode().decode("unicode_escape") for piece in pieces)
 
 
 def sections(conf):
@@ -91,16 +83,9 @@ class TheGameIsHeard(unittest.TestCase):
         for record in ("MSCDEX.TXT", "SOUND.TXT"):  # asks the stand-in game for what it writes there
             (app / record).write_bytes(b"")
 
-        # DOSBox reads dosbox.conf from its working folder: the launcher's
-        # settings, then the start-up lines that mount the image and the folder.
-        rig.build_game(app / "ZOLQEB.EXE")
-        (app / "dosbox.conf").write_bytes(
-            (config_template() + f'IMGMOUNT D "{APP}\\{cue.name}" -t iso\r\nMOUNT B "{APP}"\r\nB:\r\n'
-             "ZOLQEB.EXE ver=usa\r\nexit\r\n").encode("ascii"))
         with rig.Display() as display:
-            env = rig.environment(display, HOME=home)
-            subprocess.run(["wine", "dosbox.exe", "-noconsole"], cwd=app, env=env, timeout=300, check=False,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            run = rig.run_launcher(display, APP + "\\Zolvan.exe", env={"HOME": home})
+            self.assertEqual((run.messages, run.exit_code), ([], 0))
             self.assertTrue(rig.wait_for_wine(180), "the emulator did not end")
         said = (app / "stdout.txt").read_text("latin-1")
         self.assertNotIn("nosound", said)
