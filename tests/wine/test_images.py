@@ -278,13 +278,14 @@ class PlaysFromAnImage(unittest.TestCase):
         self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
         rig.reset_drives()
         app = rig.install_app(folder, FOLDERS, emulator="windows")
-        tree, _ = cd_tree(scratch)
+        tree, contents = cd_tree(scratch)
         if kind == "iso":
             make_iso(tree, app / "ZOLVAN.ISO")
         else:
             make_cue_bin(tree, app, seconds=1)
         (app / "SAVE.DAT").write_bytes(b"level 7")
         (app / "SCREEN.TXT").write_bytes(b"")  # the stand-in game copies the emulator's screen into it
+        (app / "MSCDEX.TXT").write_bytes(b"")  # and writes there what MSCDEX shows of the CD
         before, _ = rig.tree(app)
 
         with rig.Display() as display:
@@ -306,14 +307,19 @@ class PlaysFromAnImage(unittest.TestCase):
         self.assertIn(b"MSCDEX installed.", screen)
         self.assertIn(b"Drive D is mounted as " + mounted, screen)
         self.assertEqual((app / "ZOLVAN.INI").read_bytes(), b"tail= ver=usa\r\ndrive=B\r\ndir=\\\r\n")
+        # The image is MSCDEX's CD drive, and its files are read through it.
+        found = dict(line.split("=", 1) for line in (app / "MSCDEX.TXT").read_text("latin-1").splitlines())
+        first_line = contents["HMIDET.386"].split(b"\r\n")[0].decode()
+        self.assertEqual(found, {"cd": "D", "cdcheck": "ADAD", "cdfile": first_line})
 
         # No staged file left; the image and the player's files untouched.
         after, _ = rig.tree(app)
         said = {"stdout.txt"} if in_code_page else set()  # see test_dosbox
         self.assertEqual(set(after), set(before) | {"dosbox.conf", "ZOLVAN.INI"} | said)
         for name, content in before.items():
-            if name != "SCREEN.TXT":
+            if name not in ("SCREEN.TXT", "MSCDEX.TXT"):
                 self.assertEqual(after[name], content, f"{name} was changed")
+        return app, mounted
 
 
 if __name__ == "__main__":
