@@ -68,6 +68,7 @@ inline constexpr wchar_t kImageUnsupportedSectors[] = L"its sectors are of a kin
 inline constexpr wchar_t kImageCueGarbage[] = L"it is not a CUE sheet that DOSBox can read";
 inline constexpr wchar_t kImageNoDataTrack[] = L"it has no data track";
 inline constexpr wchar_t kImageFileOutside[] = L"it names a file outside its own folder";
+inline constexpr wchar_t kImageFileNameNotPlain[] = L"it names a file with letters other than plain ones";
 // `file` is the manifest path inside the image; `reason` the system's.
 std::wstring ImageFileNotReadMessage(const std::wstring& image, const std::wstring& file,
                                      const std::wstring& reason);

@@ -239,14 +239,19 @@ private:
         }
 
         // The files it names lie beside it: a name that leads elsewhere
-        // would have the launcher read outside its folder.
+        // would have the launcher read outside its folder. The sheet gives
+        // bytes in a code page it does not name, so only ASCII names are
+        // taken for what they say.
         std::vector<std::wstring> files;
         for (const std::string& name : sheet->files) {
             std::wstring file(name.begin(), name.end());
-            if (file.empty() || file.find_first_of(L"\\/:") != std::wstring::npos ||
-                std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) ||
-                file == L"." || file == L"..") {
+            if (file.empty() || file.find_first_of(L"\\/:") != std::wstring::npos || file == L"." ||
+                file == L"..") {
                 Tell(kImageFileOutside);
+                return std::nullopt;
+            }
+            if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+                Tell(kImageFileNameNotPlain);
                 return std::nullopt;
             }
             if (!system_.FileLength(InFolder(FolderOf(path_), L"\\" + file))) {

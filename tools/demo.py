@@ -62,11 +62,14 @@ def emulator_windows(display):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--pictures", type=Path, default=REPO / "build" / "demo",
-                        help="where to save splash.png and game.png, the two windows a player sees")
+    parser.add_argument("--pictures", type=Path,
+                        help="where to save splash.png and game.png, the two windows a player sees "
+                             "(build/demo, or build/demo/image with --image)")
     parser.add_argument("--image", action="store_true",
                         help="no CD drive: play from a CUE/BIN of the demo CD in the app folder")
     args = parser.parse_args()
+    if args.pictures is None:
+        args.pictures = REPO / "build" / "demo" / ("image" if args.image else "")
 
     work = Path(tempfile.mkdtemp(prefix="zolvan-demo-"))
     print("Zolvan Zazo launcher demo")

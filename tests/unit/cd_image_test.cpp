@@ -189,6 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
                         s.contents[L"C:\\Games\\ZOLVAN.BIN"] = AsRawSectors(MakeIso(GameFiles()));
                     },
                     LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", kImageFileOutside)},
+        RefusalCase{"cue_naming_a_file_in_a_code_page",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"ZOLVAN.CUE")] = Cue("Zolv\xE4n.bin");
+                        s.contents[InApp(L"Zolv\u00e4n.bin")] = AsRawSectors(MakeIso(GameFiles()));
+                    },
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", kImageFileNameNotPlain)},
         RefusalCase{"cue_garbage",
                     [](RecordingSystem& s) { s.contents[InApp(L"ZOLVAN.CUE")] = "\x89PNG\r\n\x1a\n\x01\x02"; },
                     LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", kImageCueGarbage)},
