@@ -26,7 +26,9 @@ constexpr std::size_t kMountPathLimit = 239;
 // IMGMOUNT formats "isoDrive <path>" into a buffer of the same size, for an
 // ISO and for a CUE sheet alike. Measured with tools/measure-mount-limit
 // --imgmount: a path of 246 bytes mounts, one of 247 does not; the same for
-// spaces and punctuation, cp1252 letters and a "%" written "%%".
+// spaces and punctuation, cp1252 letters and a "%" written "%%". The Windows
+// build mounts up to 260 bytes under Wine, its overflow of that buffer going
+// unnoticed as with MOUNT: the limit stays where the buffer ends.
 constexpr std::size_t kImageMountPathLimit = 246;
 
 // The longest tail a staged file adds to the folder; the launcher's own

@@ -173,6 +173,8 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         return LaunchEnd::kCancelled;
     }
 
+    // The image is let go of before the emulator opens it.
+    source.reset();
     state.sLanguage = ProbeLanguage(system, *dosFolder);
 
     const StartupValues values{state.sCdLetter, state.sCdRoot, *dosFolder, state.sLanguage, dosImage};
