@@ -100,7 +100,7 @@ constexpr TextTable kGerman = {
     ZZ_PARAGRAPH L"Ein anderes Programm verwendet die Datei. Bitte schließen Sie dieses Programm und "
     L"starten Sie Zolvan.exe erneut.",
     L"DOSBox konnte nicht aus {program} gestartet werden." ZZ_PARAGRAPH L"{reason}",
-    L"Windows erlaubt Zolvan Zazo nicht, in seinen Ordner {folder} zu schreiben, daher kann das Spiel "
+    L"Windows erlaubt Zolvan Zazo nicht, in seinem Ordner {folder} zu schreiben, daher kann das Spiel "
     L"nicht starten." ZZ_PARAGRAPH L"{reason}"
     ZZ_PARAGRAPH L"Bitte verschieben Sie den Ordner in einen eigenen Ordner, zum Beispiel "
     L"C:\\Spiele\\Zolvan, und starten Sie Zolvan.exe von dort.",
