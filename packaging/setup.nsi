@@ -47,6 +47,8 @@ VIAddVersionKey /LANG=1033 LegalCopyright "Copyright (c) 2026 the authors of the
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
+; The install page stays, with its list, until the player goes on.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
 !insertmacro MUI_PAGE_INSTFILES
 ; The finish page's second check box, off by default, makes the desktop shortcut.
 !define MUI_FINISHPAGE_SHOWREADME

@@ -89,7 +89,12 @@ ZOLVAN_PLUGIN_EXPORT(CheckFolder)
 
 ZOLVAN_PLUGIN_EXPORT(GameRunning)
 {
-    const zolvan::GuardNames names = zolvan::GuardNamesFor(Pop(top));
+    // The launcher names its markers after its folder as the system gives
+    // it: no trailing backslash but at a drive's root.
+    std::wstring folder = Pop(top);
+    while (folder.size() > 3 && folder.back() == L'\\')
+        folder.pop_back();
+    const zolvan::GuardNames names = zolvan::GuardNamesFor(folder);
     const bool running = zolvan::LauncherMarkerExists(names.launcher) || zolvan::GameMarkerExists(names.game);
     Push(top, stringSize, running ? L"1" : L"0");
 }
