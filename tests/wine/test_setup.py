@@ -10,7 +10,6 @@ shortcut into the Unix desktop's menus, outside the prefix.
 The page pictures go to ZOLVAN_RUN/setup-pages, for the README."""
 
 import os
-import re
 import shutil
 import subprocess
 import sys
