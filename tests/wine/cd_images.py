@@ -1,0 +1,112 @@
+"""Images of a game CD, as a player without a CD drive makes them of the real
+one: an ISO of its data track, or a CUE sheet with its BIN, which keeps the
+audio tracks. The file system is made by Debian's genisoimage; the raw
+sectors, the audio track and the sheet are laid out here.
+
+`tree` is a folder that holds QEB/..., as cd_fixture.make_cd writes it.
+"""
+
+import array
+import math
+import subprocess
+import sys
+from pathlib import Path
+
+SECTOR = 2048
+RAW_SECTOR = 2352
+FRAMES_PER_SECOND = 75           # sectors a second, and MSF's frames
+AUDIO_RATE = 44100               # Red Book: 16-bit stereo, 588 frames a sector
+AUDIO_FRAMES_PER_SECTOR = RAW_SECTOR // 4
+LEAD_IN = 150                    # the 2 s before LBA 0 that MSF addresses count
+SYNC = b"\x00" + b"\xff" * 10 + b"\x00"
+MODES = ("MODE1/2048", "MODE1/2352", "MODE2/2352")
+
+
+def make_iso(tree, out, joliet_rock_ridge=False, volume="ZOLVAN"):
+    """Writes an ISO 9660 image of `tree` to `out` and returns its path: at
+    level 1, upper-case 8.3 names only, as CDs of the 1990s were made; or
+    with Joliet and Rock Ridge trees beside the primary one, as today's
+    imaging tools make them."""
+    out = Path(out)
+    command = ["genisoimage", "-quiet", "-V", volume, "-o", str(out)]
+    command += ["-J", "-R"] if joliet_rock_ridge else ["-iso-level", "1"]
+    subprocess.run(command + [str(tree)], check=True)
+    return out
+
+
+def msf(sectors):
+    """Minutes, seconds and frames of a count of sectors, as a CUE sheet
+    writes a position in its file."""
+    return f"{sectors // (60 * FRAMES_PER_SECOND):02d}:{sectors // FRAMES_PER_SECOND % 60:02d}:" \
+           f"{sectors % FRAMES_PER_SECOND:02d}"
+
+
+def _bcd(number):
+    return (number // 10) << 4 | number % 10
+
+
+def _header(lba, mode_byte):
+    frames = lba + LEAD_IN
+    return SYNC + bytes([_bcd(frames // (60 * FRAMES_PER_SECOND)), _bcd(frames // FRAMES_PER_SECOND % 60),
+                         _bcd(frames % FRAMES_PER_SECOND), mode_byte])
+
+
+def raw_sector(lba, data, mode):
+    """One 2352-byte sector holding 2048 bytes of user data. The error
+    detection and correction fields stay zero: readers of images, DOSBox's
+    and the launcher's, take the user data alone."""
+    assert len(data) == SECTOR
+    if mode == "MODE1/2352":
+        return _header(lba, 1) + data + bytes(4 + 8 + 276)
+    if mode == "MODE2/2352":
+        subheader = bytes([0, 0, 0x08, 0]) * 2  # form 1: 2048 bytes of data
+        return _header(lba, 2) + subheader + data + bytes(4 + 276)
+    raise ValueError(mode)
+
+
+def tone(hz, seconds, amplitude=0.5):
+    """A sine tone as a CD's audio track holds it: 16-bit little-endian
+    stereo at 44.1 kHz, padded with silence to whole sectors."""
+    frames = int(AUDIO_RATE * seconds)
+    frames += -frames % AUDIO_FRAMES_PER_SECTOR
+    scale = 32767 * amplitude
+    step = 2 * math.pi * hz / AUDIO_RATE
+    samples = array.array("h")
+    for n in range(frames):
+        value = int(scale * math.sin(step * n)) if n < AUDIO_RATE * seconds else 0
+        samples.extend((value, value))
+    if sys.byteorder != "little":
+        samples.byteswap()
+    return samples.tobytes()
+
+
+def make_cue_bin(tree, folder, stem="ZOLVAN", mode="MODE1/2352", tone_hz=440.0, seconds=4.0):
+    """Writes `stem`.cue and `stem`.bin into `folder` and returns the sheet's
+    path: track 1 the data track of `tree` in `mode` sectors, then, after the
+    2 s pregap every audio track after a data track has, track 2 of audio, a
+    tone of `tone_hz` for `seconds` (no audio track for a `tone_hz` of None).
+    One BIN holds both tracks, as imaging tools write a mixed-mode CD."""
+    if mode not in MODES:
+        raise ValueError(mode)
+    folder = Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    iso = make_iso(tree, folder / f"{stem}.iso.tmp")
+    data = iso.read_bytes()
+    iso.unlink()
+    assert len(data) % SECTOR == 0
+    sectors = len(data) // SECTOR
+    bin_path = folder / f"{stem}.bin"
+    with open(bin_path, "wb") as out:
+        if mode == "MODE1/2048":
+            out.write(data)
+        else:
+            for lba in range(sectors):
+                out.write(raw_sector(lba, data[lba * SECTOR:(lba + 1) * SECTOR], mode))
+        if tone_hz is not None:
+            out.write(tone(tone_hz, seconds))
+    lines = [f'FILE "{bin_path.name}" BINARY', f"  TRACK 01 {mode}", "    INDEX 01 00:00:00"]
+    if tone_hz is not None:
+        lines += ["  TRACK 02 AUDIO", "    PREGAP 00:02:00", f"    INDEX 01 {msf(sectors)}"]
+    cue_path = folder / f"{stem}.cue"
+    cue_path.write_bytes(("\r\n".join(lines) + "\r\n").encode("ascii"))
+    return cue_path
