@@ -44,6 +44,7 @@ VIAddVersionKey /LANG=1033 LegalCopyright "Copyright (c) 2026 the authors of the
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 
+!define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
@@ -65,6 +66,11 @@ VIAddVersionKey /LANG=1033 LegalCopyright "Copyright (c) 2026 the authors of the
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "French"
 !insertmacro MUI_LANGUAGE "German"
+
+; NSIS's own welcome speaks of system files and restarts, which this setup never touches.
+LangString WelcomeText ${LANG_ENGLISH} "Setup will install ${PRODUCT} for you alone, with DOSBox, the emulator the game runs in. It needs no administrator rights.$\r$\n$\r$\nTo play, you need the ${PRODUCT} CD.$\r$\n$\r$\nClick Next to continue."
+LangString WelcomeText ${LANG_FRENCH} "Ce programme va installer ${PRODUCT} pour vous seul, avec DOSBox, l'émulateur dans lequel le jeu s'exécute. Il ne demande aucun droit d'administrateur.$\r$\n$\r$\nPour jouer, il vous faut le CD de ${PRODUCT}.$\r$\n$\r$\nCliquez sur Suivant pour continuer."
+LangString WelcomeText ${LANG_GERMAN} "Dieses Programm installiert ${PRODUCT} nur für Sie, mit DOSBox, dem Emulator, in dem das Spiel läuft. Es braucht keine Administratorrechte.$\r$\n$\r$\nZum Spielen brauchen Sie die CD von ${PRODUCT}.$\r$\n$\r$\nKlicken Sie auf Weiter, um fortzufahren."
 
 LangString DesktopShortcut ${LANG_ENGLISH} "Create a shortcut on the desktop"
 LangString DesktopShortcut ${LANG_FRENCH} "Créer un raccourci sur le bureau"
