@@ -105,8 +105,9 @@ def silent(display, command, timeout=120):
 
 
 def downloaded_setup():
-    """The setup program where a player keeps it: on a drive. (Started from a
-    Unix path outside Wine's drives, NSIS cannot reopen itself for its data.)"""
+    """The setup program where a player keeps it: on a drive. (Started by a
+    Unix path outside Wine's drives, it ends with exit code 2 before any
+    window, seemingly unable to reopen its own file for its data.)"""
     copy = rig.drive_c() / "Downloads" / SETUP.name
     if not copy.exists() or copy.read_bytes() != SETUP.read_bytes():
         copy.parent.mkdir(exist_ok=True)
