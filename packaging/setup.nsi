@@ -88,21 +88,30 @@ LangString GameRunning ${LANG_ENGLISH} "${PRODUCT} is running from $INSTDIR. Ple
 LangString GameRunning ${LANG_FRENCH} "${PRODUCT} est en cours d'exécution depuis $INSTDIR. Veuillez quitter le jeu, puis le désinstaller."
 LangString GameRunning ${LANG_GERMAN} "${PRODUCT} läuft gerade aus $INSTDIR. Bitte beenden Sie das Spiel und deinstallieren Sie es dann."
 
+LangString InstallWhileRunning ${LANG_ENGLISH} "${PRODUCT} is running from $INSTDIR. Please end the game, then install it again."
+LangString InstallWhileRunning ${LANG_FRENCH} "${PRODUCT} est en cours d'exécution depuis $INSTDIR. Veuillez quitter le jeu, puis relancer l'installation."
+LangString InstallWhileRunning ${LANG_GERMAN} "${PRODUCT} läuft gerade aus $INSTDIR. Bitte beenden Sie das Spiel und installieren Sie es dann erneut."
+
 LangString FilesKept ${LANG_ENGLISH} "Your saved games and your other files were kept in $INSTDIR."
 LangString FilesKept ${LANG_FRENCH} "Vos parties sauvegardées et vos autres fichiers ont été conservés dans $INSTDIR."
 LangString FilesKept ${LANG_GERMAN} "Ihre gespeicherten Spielstände und Ihre anderen Dateien wurden in $INSTDIR aufbewahrt."
 
-; $R0: "" when this user may install into $INSTDIR, else the system's reason.
+; $R0: "" when this user may install into $INSTDIR, else the system's reason;
+; $R1: "1" while the game, or its launcher, runs from there (whose files the
+; install would replace), else "0".
 !macro CheckFolder
     zolvan_setup::CheckFolder "$INSTDIR"
     Pop $R0
+    zolvan_setup::GameRunning "$INSTDIR"
+    Pop $R1
 !macroend
 
 Function .onInit
-    ; A silent install has no directory page: the same check, before anything is written.
+    ; A silent install has no directory page: the same checks, before anything is written.
     ${If} ${Silent}
         !insertmacro CheckFolder
         ${If} $R0 != ""
+        ${OrIf} $R1 == "1"
             SetErrorLevel 2
             Quit
         ${EndIf}
@@ -113,6 +122,9 @@ Function DirectoryLeave
     !insertmacro CheckFolder
     ${If} $R0 != ""
         MessageBox MB_OK|MB_ICONEXCLAMATION "$(CannotWrite)"
+        Abort
+    ${ElseIf} $R1 == "1"
+        MessageBox MB_OK|MB_ICONEXCLAMATION "$(InstallWhileRunning)"
         Abort
     ${EndIf}
 FunctionEnd

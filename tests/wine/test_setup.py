@@ -318,7 +318,7 @@ class PlayersInstall(SetupTestCase):
         self.assertEqual(uninstall(self.display, self.FOLDER), 0)
         self.assert_uninstalled(app, {SAVED_GAME: b"level 7"})
 
-    def test_the_uninstaller_refuses_while_the_game_runs(self):
+    def test_the_uninstaller_and_the_setup_program_refuse_while_the_game_runs(self):
         app = rig.unix_path("C:\\Games\\Zolvan")
         self.assertEqual(install(self.display, "C:\\Games\\Zolvan"), 0)
         # A stand-in emulator that holds the game's marker until released.
@@ -342,6 +342,9 @@ class PlayersInstall(SetupTestCase):
         self.assertEqual(boxes.texts, [f"{PRODUCT} is running from C:\\Games\\Zolvan. "
                                        "Please end the game, then uninstall it."])
         self.assertEqual(Boxes(self.display, [uninstaller, "/S", in_place]).wait(settle=False), REFUSED)
+        # Nor does the setup program replace the running game's files.
+        installing = Boxes(self.display, [downloaded_setup(), "/S", "/D=C:\\Games\\Zolvan"])
+        self.assertEqual(installing.wait(settle=False), REFUSED)
         self.assertEqual(rig.tree(app), before)
         self.assertIsNotNone(read_entry(self.display))
 
