@@ -63,12 +63,12 @@ std::optional<std::wstring> UsableDosFolder(System& system, const std::wstring& 
             shortened = FolderSpelling{*path, system.AnsiLength(*path)};
     const auto dosFolder = PickDosFolder(asKnown, shortened);
     if (!dosFolder) {
-        system.ShowMessage(NoDosNameMessage(appFolder), kCaption);
+        system.ShowMessage(NoDosNameMessage(system.UserLanguage(), appFolder), kCaption);
         return std::nullopt;
     }
     // Probed where the files will go: the long spelling may be beyond MAX_PATH.
     if (Outcome probe = system.ProbeWritable(*dosFolder); !probe.ok()) {
-        system.ShowMessage(FolderNotWritableMessage(appFolder, probe.reason), kCaption);
+        system.ShowMessage(FolderNotWritableMessage(system.UserLanguage(), appFolder, probe.reason), kCaption);
         return std::nullopt;
     }
     return dosFolder;

@@ -27,6 +27,10 @@ from check_release import assert_windows_2000_loads, manifest_execution_levels  
 TOP = "Zolvan/"
 EMULATOR = Path(os.environ["ZOLVAN_DOSBOX_DIR"])  # dosbox.exe and SDL.dll, as built
 SOURCE_TOP = "Zolvan-1.00-emulator-source/"
+# The read-me in English, French and German: the players' own Windows code
+# page, 1252, which Notepad reads on every Windows of those languages; a
+# letter each must show that the text was written in it, not in UTF-8.
+READ_ME = {"README.txt": "e", "LISEZMOI.txt": "é", "LIESMICH.txt": "ü"}
 
 
 class PlayersZip(unittest.TestCase):
@@ -51,7 +55,7 @@ class PlayersZip(unittest.TestCase):
 
     def test_holds_the_program_the_emulator_the_texts_and_the_empty_game_folders_only(self):
         files = {name for name in self.names if not name.endswith("/")}
-        self.assertEqual(files, {TOP + name for name in ("Zolvan.exe", "README.txt", "LICENSE.txt", "dosbox.exe",
+        self.assertEqual(files, {TOP + name for name in ("Zolvan.exe", *READ_ME, "LICENSE.txt", "dosbox.exe",
                                                          "SDL.dll", "DOSBox-COPYING.txt", "SDL-COPYING.txt")})
         # unzip makes a folder only from an entry of its own or a file below it
         folders = {name for name in self.names if name.endswith("/")}
@@ -66,12 +70,16 @@ class PlayersZip(unittest.TestCase):
                 self.assertEqual(self.zip.read(TOP + name), built.read_bytes())
 
     def test_texts_are_plain_text_that_notepad_shows_in_lines(self):
-        for name, licence in [("README.txt", None), ("LICENSE.txt", "MIT License"),
+        for name, licence in [*((name, None) for name in READ_ME), ("LICENSE.txt", "MIT License"),
                               ("DOSBox-COPYING.txt", "GNU GENERAL PUBLIC LICENSE"),
                               ("SDL-COPYING.txt", "GNU LESSER GENERAL PUBLIC LICENSE")]:
             with self.subTest(name):
                 text = self.zip.read(TOP + name)
-                text.decode("ascii")
+                if name in READ_ME:
+                    self.assertIn(READ_ME[name], text.decode("cp1252"))
+                    self.assertNotIn("Ã", text.decode("cp1252"), "UTF-8 read as cp1252")
+                else:
+                    text.decode("ascii")
                 self.assertTrue(text.endswith(b"\r\n"))
                 self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "a line end without CR")
                 self.assertEqual(text.count(b"\r"), text.count(b"\r\n"), "a CR without LF")
@@ -79,8 +87,10 @@ class PlayersZip(unittest.TestCase):
                     self.assertIn(licence.encode(), text)
 
     def test_read_me_names_the_source_zip(self):
-        text = self.zip.read(TOP + "README.txt").decode("ascii").replace("\r\n", " ")
-        self.assertIn(SOURCE_TOP[:-1] + ".zip", re.sub(r"\s+", " ", text))
+        for name in READ_ME:
+            with self.subTest(name):
+                text = self.zip.read(TOP + name).decode("cp1252").replace("\r\n", " ")
+                self.assertIn(SOURCE_TOP[:-1] + ".zip", re.sub(r"\s+", " ", text))
 
     def test_source_zip_holds_the_archives_each_dsc_names_and_the_build_files(self):
         names = {name[len(SOURCE_TOP):] for name in self.source.namelist() if not name.endswith("/")}
