@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "base/language.h"
+
 namespace zolvan {
 
 // The result of an operation whose failure the user may have to hear about.
@@ -140,6 +142,10 @@ public:
     // to the front, with its message box, if it has one open.
     virtual void ShowOtherLauncher(const std::wstring& name) = 0;
     virtual bool MarkerExists(const std::wstring& name) = 0;
+
+    // The language the player reads the launcher's texts in: the user's own
+    // language of the system's menus and dialogs, where the launcher speaks it.
+    virtual Language UserLanguage() = 0;
 
     // A modal message box with a single OK button; returns once it is closed.
     virtual void ShowMessage(const std::wstring& text, const std::wstring& caption) = 0;

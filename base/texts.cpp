@@ -1,186 +1,194 @@
 #include "base/texts.h"
 
+#include <initializer_list>
+#include <string_view>
+
+#include "base/text_tables.h"
+
 namespace zolvan {
 
 namespace {
 
-// Puts the system's reason on a paragraph of its own below our sentence.
-std::wstring WithReason(const std::wstring& sentence, const std::wstring& reason)
+struct Field {
+    std::wstring_view name;
+    std::wstring value;
+};
+
+// The text with each {name} that `fields` holds replaced by its value, in
+// one pass: a value that holds braces itself, such as a folder named
+// "{file}", stays as it is. A place without a field is left standing.
+std::wstring Fill(std::wstring_view text, std::initializer_list<Field> fields)
 {
-    return sentence + L"\r\n\r\n" + reason;
+    std::wstring filled;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == L'{') {
+            if (const std::size_t close = text.find(L'}', at); close != std::wstring_view::npos) {
+                const std::wstring_view name = text.substr(at + 1, close - at - 1);
+                const Field* field = nullptr;
+                for (const Field& f : fields)
+                    if (f.name == name)
+                        field = &f;
+                if (field) {
+                    filled += field->value;
+                    at = close + 1;
+                    continue;
+                }
+            }
+        }
+        filled += text[at++];
+    }
+    return filled;
 }
 
-constexpr wchar_t kMoveAdvice[] =
-    L"Please move the folder to one of your own, for example C:\\Games\\Zolvan, and start "
-    L"Zolvan.exe from there.";
-
-std::wstring StartAgainAfter(const std::wstring& advice)
+std::wstring Tenths(Language language, std::int64_t tenths)
 {
-    return advice + L" and start Zolvan.exe again.";
-}
-
-
-std::wstring Tenths(std::int64_t tenths)
-{
-    return std::to_wstring(tenths / 10) + L"." + std::to_wstring(tenths % 10) + L" MB";
+    return Fill(TextsIn(language).megabytes,
+                {{L"whole", std::to_wstring(tenths / 10)}, {L"tenth", std::to_wstring(tenths % 10)}});
 }
 
 }  // namespace
 
-std::wstring MegabytesRoundedUp(std::int64_t bytes)
+std::wstring StatusText(Language language)
+{
+    return TextsIn(language).status;
+}
+
+std::wstring MissingCdMessage(Language language)
+{
+    return TextsIn(language).missingCd;
+}
+
+std::wstring AlreadyRunningMessage(Language language)
+{
+    return TextsIn(language).alreadyRunning;
+}
+
+std::wstring VolumeName(Language language, const std::wstring& path)
+{
+    if (path.size() >= 2 && path[1] == L':')
+        return Fill(TextsIn(language).drive, {{L"letter", path.substr(0, 2)}});
+    if (path.rfind(L"\\\\", 0) == 0) {
+        const std::size_t share = path.find(L'\\', 2);
+        const std::size_t end = share == std::wstring::npos ? share : path.find(L'\\', share + 1);
+        return path.substr(0, end);
+    }
+    return path;
+}
+
+std::wstring MegabytesRoundedUp(Language language, std::int64_t bytes)
 {
     // Tenths of 1,048,576 bytes, by exact integer arithmetic.
-    return Tenths((bytes * 10 + 1024 * 1024 - 1) / (1024 * 1024));
+    return Tenths(language, (bytes * 10 + 1024 * 1024 - 1) / (1024 * 1024));
 }
 
-std::wstring MegabytesRoundedDown(std::int64_t bytes)
+std::wstring MegabytesRoundedDown(Language language, std::int64_t bytes)
 {
-    return Tenths(bytes * 10 / (1024 * 1024));
+    return Tenths(language, bytes * 10 / (1024 * 1024));
 }
 
-std::wstring NotEnoughSpaceMessage(const std::wstring& volume, const std::wstring& folder,
-                                   std::int64_t bytesNeeded, std::int64_t bytesFree)
+std::wstring NotEnoughSpaceMessage(Language language, const std::wstring& folder, std::int64_t bytesNeeded,
+                                   std::int64_t bytesFree)
 {
-    return WithReason(L"There is not enough free space on " + volume +
-                          L" for the game files of Zolvan Zazo, so the game cannot start. They need " +
-                          MegabytesRoundedUp(bytesNeeded) + L" in " + folder + L", and " +
-                          MegabytesRoundedDown(bytesFree) + L" are free.",
-                      StartAgainAfter(L"Please free some space on " + volume) +
-                          L" The game files are deleted again when the game ends.");
+    return Fill(TextsIn(language).notEnoughSpace,
+                {{L"volume", VolumeName(language, folder)},
+                 {L"folder", folder},
+                 {L"needed", MegabytesRoundedUp(language, bytesNeeded)},
+                 {L"free", MegabytesRoundedDown(language, bytesFree)}});
 }
 
-std::wstring CdFileNotReadMessage(const std::wstring& file, const std::wstring& reason)
+std::wstring CdFileNotReadMessage(Language language, const std::wstring& file, const std::wstring& reason)
 {
-    return WithReason(WithReason(L"The file " + file +
-                                     L" could not be read from the CD, so Zolvan Zazo cannot start.",
-                                 reason),
-                      StartAgainAfter(L"The CD may be dirty or scratched. Please wipe it clean with a "
-                                      L"soft, dry cloth, from the middle outwards,"));
+    return Fill(TextsIn(language).cdFileNotRead, {{L"file", file}, {L"reason", reason}});
 }
 
-std::wstring CdGoneMessage(const std::wstring& drive, const std::wstring& file,
-                           const std::wstring& reason)
+std::wstring CdGoneMessage(Language language, const std::wstring& file, const std::wstring& reason)
 {
-    return WithReason(WithReason(L"The CD of Zolvan Zazo is no longer in " + drive +
-                                     L", so the file " + file +
-                                     L" could not be copied and the game cannot start.",
-                                 reason),
-                      StartAgainAfter(L"Please put the CD back in"));
+    return Fill(TextsIn(language).cdGone,
+                {{L"drive", VolumeName(language, file)}, {L"file", file}, {L"reason", reason}});
 }
 
-std::wstring CopyNotWrittenMessage(const std::wstring& file, const std::wstring& reason,
-                                   WriteTrouble trouble, const std::wstring& volume)
+std::wstring CopyNotWrittenMessage(Language language, const std::wstring& file, const std::wstring& reason,
+                                   WriteTrouble trouble)
 {
-    const std::wstring message = ConfigNotWrittenMessage(file, reason);
+    const TextTable& texts = TextsIn(language);
     switch (trouble) {
     case WriteTrouble::kDiskFull:
-        return WithReason(message, StartAgainAfter(L"Please free some space on " + volume));
+        return Fill(texts.fileNotWrittenDiskFull,
+                    {{L"file", file}, {L"reason", reason}, {L"volume", VolumeName(language, file)}});
     case WriteTrouble::kInUse:
-        return WithReason(message, StartAgainAfter(L"Another program is using the file. Please "
-                                                   L"close that program"));
+        return Fill(texts.fileNotWrittenInUse, {{L"file", file}, {L"reason", reason}});
     case WriteTrouble::kOther:
         break;
     }
-    return message;
+    return ConfigNotWrittenMessage(language, file, reason);
 }
 
-std::wstring FolderNotCreatedMessage(const std::wstring& folder, const std::wstring& reason)
+std::wstring FolderNotCreatedMessage(Language language, const std::wstring& folder, const std::wstring& reason)
 {
-    return WithReason(L"The game folder " + folder +
-                          L" is missing and could not be created, so Zolvan Zazo cannot start.",
-                      reason);
+    return Fill(TextsIn(language).folderNotCreated, {{L"folder", folder}, {L"reason", reason}});
 }
 
-std::wstring ConfigNotWrittenMessage(const std::wstring& file, const std::wstring& reason)
+std::wstring ConfigNotWrittenMessage(Language language, const std::wstring& file, const std::wstring& reason)
 {
-    return WithReason(L"The file " + file + L" could not be written, so Zolvan Zazo cannot start.",
-                      reason);
+    return Fill(TextsIn(language).fileNotWritten, {{L"file", file}, {L"reason", reason}});
 }
 
-std::wstring EmulatorNotStartedMessage(const std::wstring& program, const std::wstring& reason)
+std::wstring EmulatorNotStartedMessage(Language language, const std::wstring& program,
+                                       const std::wstring& reason)
 {
-    return WithReason(L"DOSBox could not be started from " + program + L".", reason);
+    return Fill(TextsIn(language).emulatorNotStarted, {{L"program", program}, {L"reason", reason}});
 }
 
-std::wstring FolderNotWritableMessage(const std::wstring& folder, const std::wstring& reason)
+std::wstring FolderNotWritableMessage(Language language, const std::wstring& folder, const std::wstring& reason)
 {
-    return WithReason(WithReason(L"Windows does not let Zolvan Zazo write in its folder " + folder +
-                                     L", so the game cannot start.",
-                                 reason),
-                      kMoveAdvice);
+    return Fill(TextsIn(language).folderNotWritable, {{L"folder", folder}, {L"reason", reason}});
 }
 
-std::wstring NoDosNameMessage(const std::wstring& folder)
+std::wstring NoDosNameMessage(Language language, const std::wstring& folder)
 {
-    return WithReason(L"DOSBox cannot use the folder " + folder +
-                          L", whose path is too long or has letters that DOSBox cannot read, so "
-                          L"Zolvan Zazo cannot start.",
-                      L"Please move the folder to a shorter path, for example C:\\Games\\Zolvan, or "
-                      L"rename it with plain letters, and start Zolvan.exe from there.");
+    return Fill(TextsIn(language).noDosName, {{L"folder", folder}});
 }
 
-namespace {
-
-constexpr wchar_t kImageAdvice[] =
-    L"Please make the image anew from the CD of Zolvan Zazo, or insert the CD, and start Zolvan.exe again.";
-
-}  // namespace
-
-std::wstring SeveralImagesMessage(const std::wstring& folder, const std::vector<std::wstring>& names)
+std::wstring SeveralImagesMessage(Language language, const std::wstring& folder,
+                                  const std::vector<std::wstring>& names)
 {
     std::wstring list;
     for (const std::wstring& name : names)
         list += L"\r\n" + name;
-    return WithReason(L"The folder " + folder + L" holds more than one CD image:" + list,
-                      L"Zolvan Zazo plays from one image only. Please keep the image of the Zolvan Zazo CD "
-                      L"in the folder, move the others elsewhere, and start Zolvan.exe again.");
+    return Fill(TextsIn(language).severalImages, {{L"folder", folder}, {L"names", list}});
 }
 
-std::wstring ImageNotOpenedMessage(const std::wstring& image, const std::wstring& reason)
+std::wstring ImageNotOpenedMessage(Language language, const std::wstring& image, const std::wstring& reason)
 {
-    return WithReason(L"The CD image " + image + L" could not be opened, so Zolvan Zazo cannot start.", reason);
+    return Fill(TextsIn(language).imageNotOpened, {{L"image", image}, {L"reason", reason}});
 }
 
-std::wstring NotTheGameImageMessage(const std::wstring& image)
+std::wstring NotTheGameImageMessage(Language language, const std::wstring& image)
 {
-    return WithReason(L"The CD image " + image + L" is not of the Zolvan Zazo CD: it holds no \\QEB\\ZOLQEB.EXE, "
-                      L"so the game cannot start.",
-                      L"Please put an image of the Zolvan Zazo CD in its place, or insert the CD, and start "
-                      L"Zolvan.exe again.");
+    return Fill(TextsIn(language).notTheGameImage, {{L"image", image}});
 }
 
-std::wstring ImageFileMissingMessage(const std::wstring& image, const std::wstring& file,
+std::wstring ImageFileMissingMessage(Language language, const std::wstring& image, const std::wstring& file,
                                      const std::wstring& folder)
 {
-    return WithReason(L"The CD image " + image + L" names the file " + file + L", which is not in " + folder +
-                          L", so Zolvan Zazo cannot start.",
-                      L"Please put " + file + L" beside the image, and start Zolvan.exe again.");
+    return Fill(TextsIn(language).imageFileMissing, {{L"image", image}, {L"file", file}, {L"folder", folder}});
 }
 
-std::wstring BrokenImageMessage(const std::wstring& image, const std::wstring& problem)
+std::wstring BrokenImageMessage(Language language, const std::wstring& image, ImageProblem problem)
 {
-    return WithReason(L"The CD image " + image + L" cannot be read: " + problem + L". Zolvan Zazo cannot start "
-                      L"from it.",
-                      kImageAdvice);
+    const TextTable& texts = TextsIn(language);
+    return Fill(texts.brokenImage, {{L"image", image}, {L"problem", texts.imageProblems[static_cast<int>(problem)]}});
 }
 
-std::wstring ImageFileNotReadMessage(const std::wstring& image, const std::wstring& file,
+std::wstring ImageFileNotReadMessage(Language language, const std::wstring& image, const std::wstring& file,
                                      const std::wstring& reason)
 {
-    return WithReason(WithReason(L"The file " + file + L" could not be read from the CD image " + image +
-                                     L", so Zolvan Zazo cannot start.",
-                                 reason),
-                      kImageAdvice);
+    return Fill(TextsIn(language).imageFileNotRead, {{L"image", image}, {L"file", file}, {L"reason", reason}});
 }
 
-std::wstring ImageNoDosNameMessage(const std::wstring& image)
+std::wstring ImageNoDosNameMessage(Language language, const std::wstring& image)
 {
-    return WithReason(L"DOSBox cannot use the CD image " + image +
-                          L", whose path is too long or has letters that DOSBox cannot read, so "
-                          L"Zolvan Zazo cannot start.",
-                      L"Please rename the image with a short name of plain letters, such as ZOLVAN.ISO, or "
-                      L"move the folder to a shorter path, for example C:\\Games\\Zolvan, and start "
-                      L"Zolvan.exe again.");
+    return Fill(TextsIn(language).imageNoDosName, {{L"image", image}});
 }
 
 }  // namespace zolvan

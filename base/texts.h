@@ -1,16 +1,21 @@
-// The launcher's fixed texts: what the user reads, and the file names it uses.
+// The launcher's fixed texts: what the player reads, in the player's
+// language, and the file names it uses.
+//
+// Every sentence is whole in each language's table (base/text_tables.cpp),
+// with named places such as {file} or {reason} that are filled in here, so a
+// translation may put them where its own word order wants them. The
+// system's reason comes from Windows, already in the system's language.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/language.h"
+
 namespace zolvan {
 
 inline constexpr wchar_t kCaption[] = L"Zolvan Zazo";
-inline constexpr wchar_t kStatusText[] = L"Please wait... Loading game files";
-inline constexpr wchar_t kMissingCdMessage[] = L"Please insert the CD of Zolvan Zazo and try again.";
-inline constexpr wchar_t kAlreadyRunningMessage[] = L"Zolvan Zazo is already running.";
 
 // Tails appended to the app folder; each begins with a backslash.
 inline constexpr wchar_t kSettingsFileTail[] = L"\\ZOLVAN.INI";
@@ -18,66 +23,77 @@ inline constexpr wchar_t kConfigFileTail[] = L"\\dosbox.conf";
 inline constexpr wchar_t kEmulatorTail[] = L"\\dosbox.exe";
 inline constexpr wchar_t kEmulatorArguments[] = L"-noconsole";
 
+// The splash window's status text, on one line of the label.
+std::wstring StatusText(Language language);
+
+std::wstring MissingCdMessage(Language language);
+std::wstring AlreadyRunningMessage(Language language);
+
 // The messages for the faults that keep the game from starting. Each names
 // the path at fault and ends with the system's own reason.
-std::wstring FolderNotCreatedMessage(const std::wstring& folder, const std::wstring& reason);
-std::wstring ConfigNotWrittenMessage(const std::wstring& file, const std::wstring& reason);
-std::wstring EmulatorNotStartedMessage(const std::wstring& program, const std::wstring& reason);
+std::wstring FolderNotCreatedMessage(Language language, const std::wstring& folder, const std::wstring& reason);
+std::wstring ConfigNotWrittenMessage(Language language, const std::wstring& file, const std::wstring& reason);
+std::wstring EmulatorNotStartedMessage(Language language, const std::wstring& program,
+                                       const std::wstring& reason);
 
 // Shown before anything is copied when the app folder will not do: the
 // player is told to move it. Running as administrator is not advised: DOSBox
 // would inherit it and leave files a normal start cannot replace.
-std::wstring FolderNotWritableMessage(const std::wstring& folder, const std::wstring& reason);
-std::wstring NoDosNameMessage(const std::wstring& folder);
+std::wstring FolderNotWritableMessage(Language language, const std::wstring& folder, const std::wstring& reason);
+std::wstring NoDosNameMessage(Language language, const std::wstring& folder);
 
 // The messages for a staging that cannot finish: the game would start on a
-// half-copied folder and fail later, somewhere inside it.
-//
-// `volume` and `drive` name a drive as the player knows it, such as "drive C:".
-std::wstring NotEnoughSpaceMessage(const std::wstring& volume, const std::wstring& folder,
-                                   std::int64_t bytesNeeded, std::int64_t bytesFree);
+// half-copied folder and fail later, somewhere inside it. Each names the
+// drive that holds the file or folder as the player knows it.
+std::wstring NotEnoughSpaceMessage(Language language, const std::wstring& folder, std::int64_t bytesNeeded,
+                                   std::int64_t bytesFree);
 // `file` is the path on the CD.
-std::wstring CdFileNotReadMessage(const std::wstring& file, const std::wstring& reason);
-std::wstring CdGoneMessage(const std::wstring& drive, const std::wstring& file,
-                           const std::wstring& reason);
+std::wstring CdFileNotReadMessage(Language language, const std::wstring& file, const std::wstring& reason);
+std::wstring CdGoneMessage(Language language, const std::wstring& file, const std::wstring& reason);
 // `file` is the path in the app folder.
 enum class WriteTrouble { kDiskFull, kInUse, kOther };
-std::wstring CopyNotWrittenMessage(const std::wstring& file, const std::wstring& reason,
-                                   WriteTrouble trouble, const std::wstring& volume);
+std::wstring CopyNotWrittenMessage(Language language, const std::wstring& file, const std::wstring& reason,
+                                   WriteTrouble trouble);
+
+// The drive that holds `path`, as the player knows it: "drive C:", or the
+// share "\\server\games" of a network path.
+std::wstring VolumeName(Language language, const std::wstring& path);
 
 // The messages for a game CD image in the app folder, played from when no
 // drive holds the CD. `image` is its path as the player knows it.
 //
 // More than one image: `names` are the images' file names, in the order shown.
-std::wstring SeveralImagesMessage(const std::wstring& folder, const std::vector<std::wstring>& names);
-std::wstring ImageNotOpenedMessage(const std::wstring& image, const std::wstring& reason);
+std::wstring SeveralImagesMessage(Language language, const std::wstring& folder,
+                                  const std::vector<std::wstring>& names);
+std::wstring ImageNotOpenedMessage(Language language, const std::wstring& image, const std::wstring& reason);
 // An image of another CD.
-std::wstring NotTheGameImageMessage(const std::wstring& image);
+std::wstring NotTheGameImageMessage(Language language, const std::wstring& image);
 // A CUE sheet that names a file the folder does not hold.
-std::wstring ImageFileMissingMessage(const std::wstring& image, const std::wstring& file,
+std::wstring ImageFileMissingMessage(Language language, const std::wstring& image, const std::wstring& file,
                                      const std::wstring& folder);
-// An image that cannot be read as a CD: `problem` is one of the phrases
-// below, which says what is wrong.
-std::wstring BrokenImageMessage(const std::wstring& image, const std::wstring& problem);
-inline constexpr wchar_t kImageCutShort[] = L"it ends before the end of the CD it describes";
-inline constexpr wchar_t kImageNotAnImage[] = L"it is not an image of a CD";
-inline constexpr wchar_t kImageBadDirectory[] = L"its directories point outside the image";
-inline constexpr wchar_t kImageDirectoryLoop[] = L"a directory in it contains itself";
-inline constexpr wchar_t kImageAbsurdLength[] = L"it gives lengths that no CD can hold";
-inline constexpr wchar_t kImageUnsupportedSectors[] = L"its sectors are of a kind that DOSBox cannot read";
-inline constexpr wchar_t kImageCueGarbage[] = L"it is not a CUE sheet that DOSBox can read";
-inline constexpr wchar_t kImageNoDataTrack[] = L"it has no data track";
-inline constexpr wchar_t kImageFileOutside[] = L"it names a file outside its own folder";
-inline constexpr wchar_t kImageFileNameNotPlain[] = L"it names a file with letters other than plain ones";
-// `file` is the manifest path inside the image; `reason` the system's.
-std::wstring ImageFileNotReadMessage(const std::wstring& image, const std::wstring& file,
+// What is wrong with an image that cannot be read as a CD.
+enum class ImageProblem {
+    kCutShort,
+    kNotAnImage,
+    kBadDirectory,
+    kDirectoryLoop,
+    kAbsurdLength,
+    kUnsupportedSectors,
+    kCueGarbage,
+    kNoDataTrack,
+    kFileOutside,       // a CUE sheet names a file outside its folder
+    kFileNameNotPlain,  // a CUE sheet names a file beyond ASCII, in no stated code page
+};
+std::wstring BrokenImageMessage(Language language, const std::wstring& image, ImageProblem problem);
+// `file` is the path inside the image; `reason` the system's.
+std::wstring ImageFileNotReadMessage(Language language, const std::wstring& image, const std::wstring& file,
                                      const std::wstring& reason);
 // DOSBox could not be handed the image's path, even its short one.
-std::wstring ImageNoDosNameMessage(const std::wstring& image);
+std::wstring ImageNoDosNameMessage(Language language, const std::wstring& image);
 
 // Megabytes of 1,048,576 bytes with one decimal, rounded up or down, so that
 // a shortfall never reads as two equal figures.
-std::wstring MegabytesRoundedUp(std::int64_t bytes);
-std::wstring MegabytesRoundedDown(std::int64_t bytes);
+std::wstring MegabytesRoundedUp(Language language, std::int64_t bytes);
+std::wstring MegabytesRoundedDown(Language language, std::int64_t bytes);
 
 }  // namespace zolvan

@@ -11,7 +11,7 @@ bool HandOffToEmulator(System& system, const StartupValues& values, const std::w
     const std::wstring configFile = InFolder(values.appFolder, kConfigFileTail);
     if (Outcome written = system.WriteTextFile(configFile, ComposeConfigDocument(values));
         !written.ok()) {
-        system.ShowMessage(ConfigNotWrittenMessage(InFolder(folderAsKnown, kConfigFileTail), written.reason),
+        system.ShowMessage(ConfigNotWrittenMessage(system.UserLanguage(), InFolder(folderAsKnown, kConfigFileTail), written.reason),
                            kCaption);
         return false;
     }
@@ -20,7 +20,7 @@ bool HandOffToEmulator(System& system, const StartupValues& values, const std::w
     const std::wstring emulator = InFolder(values.appFolder, kEmulatorTail);
     if (Outcome started = system.StartProgram(emulator, kEmulatorArguments, values.appFolder, gameMarker);
         !started.ok()) {
-        system.ShowMessage(EmulatorNotStartedMessage(InFolder(folderAsKnown, kEmulatorTail), started.reason),
+        system.ShowMessage(EmulatorNotStartedMessage(system.UserLanguage(), InFolder(folderAsKnown, kEmulatorTail), started.reason),
                            kCaption);
         return false;
     }

@@ -112,27 +112,25 @@ private:
     std::map<std::wstring, IsoFile> files_;
 };
 
-const wchar_t* ProblemOf(DiscFault fault)
+ImageProblem ProblemOf(DiscFault fault)
 {
     switch (fault) {
     case DiscFault::kTooShort:
-        return kImageCutShort;
-    case DiscFault::kNotAnImage:
-        return kImageNotAnImage;
+        return ImageProblem::kCutShort;
     case DiscFault::kBadDirectory:
-        return kImageBadDirectory;
+        return ImageProblem::kBadDirectory;
     case DiscFault::kDirectoryLoop:
-        return kImageDirectoryLoop;
+        return ImageProblem::kDirectoryLoop;
     case DiscFault::kAbsurdLength:
-        return kImageAbsurdLength;
+        return ImageProblem::kAbsurdLength;
     case DiscFault::kUnsupportedSectors:
-        return kImageUnsupportedSectors;
+        return ImageProblem::kUnsupportedSectors;
     case DiscFault::kCueGarbage:
-        return kImageCueGarbage;
+        return ImageProblem::kCueGarbage;
     case DiscFault::kNoDataTrack:
-        return kImageNoDataTrack;
+        return ImageProblem::kNoDataTrack;
     default:
-        return kImageNotAnImage;
+        return ImageProblem::kNotAnImage;
     }
 }
 
@@ -182,7 +180,7 @@ public:
         // The game CD is the one with the game's program.
         DiscResult<IsoFile> program = volume->Find(std::wstring(kGameFolder) + kGameProgram);
         if (!program && program.fault() == DiscFault::kNotFound) {
-            system_.ShowMessage(NotTheGameImageMessage(asKnown_), kCaption);
+            system_.ShowMessage(NotTheGameImageMessage(system_.UserLanguage(), asKnown_), kCaption);
             return nullptr;
         }
         if (!program)
@@ -224,12 +222,13 @@ private:
         if (!sheetFile)
             return std::nullopt;
         if (sheetFile->Size() > kMaxCueSheetBytes) {
-            Tell(kImageCueGarbage);
+            Tell(ImageProblem::kCueGarbage);
             return std::nullopt;
         }
         std::string text(static_cast<std::size_t>(sheetFile->Size()), '\0');
         if (!sheetFile->ReadAt(0, text.data(), text.size())) {
-            system_.ShowMessage(ImageNotOpenedMessage(asKnown_, sheetFile->LastReason()), kCaption);
+            system_.ShowMessage(ImageNotOpenedMessage(system_.UserLanguage(), asKnown_, sheetFile->LastReason()),
+                                kCaption);
             return std::nullopt;
         }
         DiscResult<CueSheet> sheet = ParseCueSheet(text);
@@ -247,15 +246,16 @@ private:
             std::wstring file(name.begin(), name.end());
             if (file.empty() || file.find_first_of(L"\\/:") != std::wstring::npos || file == L"." ||
                 file == L"..") {
-                Tell(kImageFileOutside);
+                Tell(ImageProblem::kFileOutside);
                 return std::nullopt;
             }
             if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-                Tell(kImageFileNameNotPlain);
+                Tell(ImageProblem::kFileNameNotPlain);
                 return std::nullopt;
             }
             if (!system_.FileLength(InFolder(FolderOf(path_), L"\\" + file))) {
-                system_.ShowMessage(ImageFileMissingMessage(asKnown_, file, FolderOf(asKnown_)), kCaption);
+                system_.ShowMessage(
+                    ImageFileMissingMessage(system_.UserLanguage(), asKnown_, file, FolderOf(asKnown_)), kCaption);
                 return std::nullopt;
             }
             files.push_back(file);
@@ -278,20 +278,24 @@ private:
     {
         OpenedFile opened = system_.OpenReadable(path);
         if (!opened.file) {
-            system_.ShowMessage(ImageNotOpenedMessage(asKnown, opened.reason), kCaption);
+            system_.ShowMessage(ImageNotOpenedMessage(system_.UserLanguage(), asKnown, opened.reason), kCaption);
             return nullptr;
         }
         return std::make_unique<FileBytes>(std::move(opened.file));
     }
 
-    void Tell(const wchar_t* problem) { system_.ShowMessage(BrokenImageMessage(asKnown_, problem), kCaption); }
+    void Tell(ImageProblem problem)
+    {
+        system_.ShowMessage(BrokenImageMessage(system_.UserLanguage(), asKnown_, problem), kCaption);
+    }
 
     // A fault of the reader, as the player is told it: a read that failed
     // gives the system's reason; anything else is damage to the image.
     std::nullptr_t Refuse(DiscFault fault, const FileBytes& bytes)
     {
         if (fault == DiscFault::kReadFailed && !bytes.LastReason().empty())
-            system_.ShowMessage(ImageNotOpenedMessage(asKnown_, bytes.LastReason()), kCaption);
+            system_.ShowMessage(ImageNotOpenedMessage(system_.UserLanguage(), asKnown_, bytes.LastReason()),
+                                kCaption);
         else
             Tell(ProblemOf(fault));
         return nullptr;

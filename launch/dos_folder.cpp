@@ -94,12 +94,12 @@ std::optional<std::wstring> UsableDosFolder(System& system, const std::wstring& 
 {
     const auto dosFolder = DosSpelling(system, appFolder, ReachesDosBoxIntact);
     if (!dosFolder) {
-        system.ShowMessage(NoDosNameMessage(appFolder), kCaption);
+        system.ShowMessage(NoDosNameMessage(system.UserLanguage(), appFolder), kCaption);
         return std::nullopt;
     }
     // Probed where the files will go: the long spelling may be beyond MAX_PATH.
     if (Outcome probe = system.ProbeWritable(*dosFolder); !probe.ok()) {
-        system.ShowMessage(FolderNotWritableMessage(appFolder, probe.reason), kCaption);
+        system.ShowMessage(FolderNotWritableMessage(system.UserLanguage(), appFolder, probe.reason), kCaption);
         return std::nullopt;
     }
     return dosFolder;
@@ -109,7 +109,7 @@ std::optional<std::wstring> UsableImagePath(System& system, const std::wstring& 
 {
     const auto spelled = DosSpelling(system, image, ImageReachesDosBox);
     if (!spelled)
-        system.ShowMessage(ImageNoDosNameMessage(image), kCaption);
+        system.ShowMessage(ImageNoDosNameMessage(system.UserLanguage(), image), kCaption);
     return spelled;
 }
 

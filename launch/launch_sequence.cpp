@@ -58,8 +58,7 @@ bool HasRoomFor(System& system, const StagingPlan& plan, const std::wstring& dos
     const std::int64_t needed = BytesNeeded(plan, space->clusterBytes);
     if (needed <= space->freeBytes)
         return true;
-    system.ShowMessage(NotEnoughSpaceMessage(VolumeName(appFolder), appFolder, needed, space->freeBytes),
-                       kCaption);
+    system.ShowMessage(NotEnoughSpaceMessage(system.UserLanguage(), appFolder, needed, space->freeBytes), kCaption);
     return false;
 }
 
@@ -69,20 +68,21 @@ void TellWhyCopyFailed(System& system, const CopyFailure& failure, const LaunchS
                        const std::wstring& dosFolder, const std::wstring& appFolder)
 {
     const std::wstring& reason = failure.outcome.reason;
+    const Language language = system.UserLanguage();
     std::wstring message;
     if (failure.outcome.result == CopyResult::kSourceFailed && !state.sCdImage.empty()) {
-        message = ImageFileNotReadMessage(state.sCdImage, L"\\QEB\\" + failure.copy.relative, reason);
+        message = ImageFileNotReadMessage(language, state.sCdImage, L"\\QEB\\" + failure.copy.relative, reason);
     } else if (failure.outcome.result == CopyResult::kSourceFailed) {
         // A CD that has gone fails every read; a scratch fails one file.
         message = FileExist(system, state.sCdGameDir + kCdProbeFileTail)
-                      ? CdFileNotReadMessage(failure.copy.source, reason)
-                      : CdGoneMessage(VolumeName(state.sCdRoot), failure.copy.source, reason);
+                      ? CdFileNotReadMessage(language, failure.copy.source, reason)
+                      : CdGoneMessage(language, failure.copy.source, reason);
     } else {
         const WriteTrouble trouble = failure.outcome.result == CopyResult::kDestinationFull ? WriteTrouble::kDiskFull
                                      : failure.outcome.result == CopyResult::kDestinationInUse ? WriteTrouble::kInUse
                                                                                               : WriteTrouble::kOther;
-        message = CopyNotWrittenMessage(AsThePlayerKnowsIt(failure.copy.destination, dosFolder, appFolder), reason,
-                                        trouble, VolumeName(appFolder));
+        message = CopyNotWrittenMessage(language, AsThePlayerKnowsIt(failure.copy.destination, dosFolder, appFolder),
+                                        reason, trouble);
     }
     system.ShowMessage(message, kCaption);
 }
@@ -126,11 +126,11 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     } else {
         const std::vector<std::wstring> images = CdImageNames(system, appFolder);
         if (images.empty()) {
-            system.ShowMessage(kMissingCdMessage, kCaption);
+            system.ShowMessage(MissingCdMessage(system.UserLanguage()), kCaption);
             return LaunchEnd::kCdMissing;
         }
         if (images.size() > 1) {
-            system.ShowMessage(SeveralImagesMessage(appFolder, images), kCaption);
+            system.ShowMessage(SeveralImagesMessage(system.UserLanguage(), appFolder, images), kCaption);
             return LaunchEnd::kFailed;
         }
         state.sCdImage = InFolder(appFolder, L"\\" + images.front());
@@ -156,7 +156,8 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     if (!HasRoomFor(system, plan, *dosFolder, appFolder))
         return LaunchEnd::kFailed;
     if (auto missing = EnsureStagingTree(system, *dosFolder)) {
-        system.ShowMessage(FolderNotCreatedMessage(AsThePlayerKnowsIt(missing->path, *dosFolder, appFolder),
+        system.ShowMessage(FolderNotCreatedMessage(system.UserLanguage(),
+                                                   AsThePlayerKnowsIt(missing->path, *dosFolder, appFolder),
                                                    missing->reason),
                            kCaption);
         return LaunchEnd::kFailed;

@@ -54,7 +54,7 @@ StartDecision DecideStart(System& system)
         return StartDecision::kLauncherRunning;
     }
     if (system.MarkerExists(names.game)) {
-        system.ShowMessage(kAlreadyRunningMessage, kCaption);
+        system.ShowMessage(AlreadyRunningMessage(system.UserLanguage()), kCaption);
         return StartDecision::kGameRunning;
     }
     return StartDecision::kRun;

@@ -63,10 +63,21 @@ void Win32System::ShowOtherLauncher(const std::wstring& name)
     SetForegroundWindow(GetLastActivePopup(window));
 }
 
-bool Win32System::MarkerExists(const std::wstring& name)
+bool LauncherMarkerExists(const std::wstring& name)
+{
+    UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()));
+    return mapping.valid() || GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+bool GameMarkerExists(const std::wstring& name)
 {
     UniqueHandle event(OpenEventW(SYNCHRONIZE, FALSE, name.c_str()));
     return event.valid() || GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+bool Win32System::MarkerExists(const std::wstring& name)
+{
+    return GameMarkerExists(name);
 }
 
 }  // namespace zolvan

@@ -12,7 +12,15 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace zolvan {
+
+// Whether a launcher, or a game it started, holds the marker of that name
+// now (launch/start_guard.h names them). A marker this user may not open
+// exists all the same.
+bool LauncherMarkerExists(const std::wstring& name);
+bool GameMarkerExists(const std::wstring& name);
 
 // Makes the window known to later starts of the launcher of the same folder.
 void PublishLauncherWindow(HWND window);

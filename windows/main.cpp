@@ -46,7 +46,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     if (FAILED(CoInitialize(nullptr)))
         return 1;
 
-    HWND window = zolvan::CreateSplashWindow(instance);
+    HWND window = zolvan::CreateSplashWindow(instance, system.UserLanguage());
     if (!window)
         return 1;
     zolvan::PublishLauncherWindow(window);

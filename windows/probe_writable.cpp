@@ -1,12 +1,13 @@
-#include "windows/win32_system.h"
+#include "windows/probe_writable.h"
 
 #include "base/paths.h"
 #include "windows/handles.h"
 #include "windows/system_error.h"
+#include "windows/win32_system.h"
 
 namespace zolvan {
 
-Outcome Win32System::ProbeWritable(const std::wstring& folder)
+Outcome ProbeWritableFolder(const std::wstring& folder)
 {
     // The process id keeps the name apart from other runs; CREATE_NEW never
     // opens a file someone else made; the system deletes ours when its handle
@@ -24,6 +25,11 @@ Outcome Win32System::ProbeWritable(const std::wstring& folder)
         error = GetLastError();
     }
     return {SystemErrorText(error)};
+}
+
+Outcome Win32System::ProbeWritable(const std::wstring& folder)
+{
+    return ProbeWritableFolder(folder);
 }
 
 }  // namespace zolvan

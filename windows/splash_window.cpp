@@ -7,6 +7,7 @@
 #include "windows/launch_thread.h"
 #include "windows/resource_ids.h"
 #include "windows/splash_picture.h"
+#include "windows/status_font.h"
 #include "windows/taskbar_progress.h"
 
 namespace zolvan {
@@ -54,6 +55,7 @@ struct SplashState {
     UniqueGdiObject<HBRUSH> labelBrush;
     UniqueGdiObject<HBRUSH> barBrush;
     RECT bar = {};
+    std::wstring statusText;
     bool launchStarted = false;
     int thousandthsCopied = -1;  // below zero until the copy starts
     TaskbarProgress taskbar;
@@ -77,17 +79,13 @@ bool OnCreate(HWND window)
         return false;
 
     const TwipRect& r = kStatusLabelRect;
-    HWND label = CreateWindowExW(0, L"STATIC", kStatusText, WS_CHILD | WS_VISIBLE | SS_CENTER,
+    HWND label = CreateWindowExW(0, L"STATIC", state.statusText.c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER,
                                  TwipsToPixels(r.left, dpi), TwipsToPixels(r.top, dpi),
                                  TwipsToPixels(r.width, dpi), TwipsToPixels(r.height, dpi), window,
                                  nullptr, nullptr, nullptr);
     if (!label)
         return false;
-    const LabelFont& f = kStatusLabelFont;
-    state.labelFont.reset(CreateFontW(-MulDiv(f.hundredthsOfPoint, dpi, 72 * 100), 0, 0, 0,
-                                      f.weight, FALSE, FALSE, FALSE, f.charset, OUT_DEFAULT_PRECIS,
-                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                      DEFAULT_PITCH | FF_DONTCARE, f.face));
+    state.labelFont.reset(CreateStatusFont(dpi));
     state.labelBrush.reset(CreateSolidBrush(ToColorRef(kStatusBackColour)));
     state.barBrush.reset(CreateSolidBrush(ToColorRef(kStatusTextColour)));
     state.bar = ToPixels(kProgressBarRect, dpi);
@@ -239,8 +237,9 @@ LRESULT CALLBACK SplashProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-HWND CreateSplashWindow(HINSTANCE instance)
+HWND CreateSplashWindow(HINSTANCE instance, Language language)
 {
+    State().statusText = StatusText(language);
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = SplashProc;

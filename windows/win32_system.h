@@ -36,6 +36,7 @@ public:
     bool ClaimLauncherMarker(const std::wstring& name) override;
     void ShowOtherLauncher(const std::wstring& name) override;
     bool MarkerExists(const std::wstring& name) override;
+    Language UserLanguage() override;
     void ShowMessage(const std::wstring& text, const std::wstring& caption) override;
     void StopTimer() override;
     void ReportProgress(std::int64_t done, std::int64_t total) override;

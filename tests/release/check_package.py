@@ -1,11 +1,16 @@
 """Builds the players' zip with cpack in the build folder (ZOLVAN_BUILD_DIR)
 and checks what unpacking it gives: the program, the emulator, the read-me,
 the licences and every empty game folder, under one top folder, and nothing
-else; and the second zip of that run, the emulator's source."""
+else; the second zip of that run, the emulator's source; and the setup
+program it makes from the first, with its plug-in (ZOLVAN_SETUP_PLUGIN).
+
+The packages stay in ZOLVAN_PACKAGE_DIR, for the setup program's scenarios
+under Wine."""
 
 import hashlib
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -16,36 +21,42 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "wine"))
 from cd_fixture import FOLDERS  # noqa: E402  the game's folders, written out from its layout
+import pefile  # noqa: E402
+from check_release import assert_windows_2000_loads, manifest_execution_levels  # noqa: E402
 
 TOP = "Zolvan/"
 EMULATOR = Path(os.environ["ZOLVAN_DOSBOX_DIR"])  # dosbox.exe and SDL.dll, as built
 SOURCE_TOP = "Zolvan-1.00-emulator-source/"
+# The read-me in English, French and German: the players' own Windows code
+# page, 1252, which Notepad reads on every Windows of those languages; a
+# letter each must show that the text was written in it, not in UTF-8.
+READ_ME = {"README.txt": "e", "LISEZMOI.txt": "é", "LIESMICH.txt": "ü"}
 
 
 class PlayersZip(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.out = tempfile.TemporaryDirectory(prefix="zolvan-package-")
-        subprocess.run(["cpack", "-G", "ZIP", "-B", cls.out.name], cwd=os.environ["ZOLVAN_BUILD_DIR"],
+        cls.out = Path(os.environ["ZOLVAN_PACKAGE_DIR"])
+        shutil.rmtree(cls.out, ignore_errors=True)
+        subprocess.run(["cpack", "-G", "ZIP", "-B", str(cls.out)], cwd=os.environ["ZOLVAN_BUILD_DIR"],
                        check=True, stdout=subprocess.DEVNULL)
-        zips = sorted(path.name for path in Path(cls.out.name).glob("*.zip"))
-        arch = "x86" if "windows-x86" in os.environ["ZOLVAN_BUILD_DIR"] else "x64"
-        assert zips == sorted([f"Zolvan-1.00-windows-{arch}.zip", SOURCE_TOP[:-1] + ".zip"]), zips
-        cls.path = Path(cls.out.name, f"Zolvan-1.00-windows-{arch}.zip")
+        zips = sorted(path.name for path in cls.out.glob("*.zip"))
+        cls.arch = "x86" if "windows-x86" in os.environ["ZOLVAN_BUILD_DIR"] else "x64"
+        assert zips == sorted([f"Zolvan-1.00-windows-{cls.arch}.zip", SOURCE_TOP[:-1] + ".zip"]), zips
+        cls.path = cls.out / f"Zolvan-1.00-windows-{cls.arch}.zip"
         cls.zip = zipfile.ZipFile(cls.path)
         cls.names = cls.zip.namelist()
-        cls.source = zipfile.ZipFile(Path(cls.out.name, SOURCE_TOP[:-1] + ".zip"))
+        cls.source = zipfile.ZipFile(cls.out / (SOURCE_TOP[:-1] + ".zip"))
 
     @classmethod
     def tearDownClass(cls):
         cls.zip.close()
         cls.source.close()
-        cls.out.cleanup()
 
     def test_holds_the_program_the_emulator_the_texts_and_the_empty_game_folders_only(self):
         files = {name for name in self.names if not name.endswith("/")}
-        self.assertEqual(files, {TOP + name for name in ("Zolvan.exe", "README.txt", "dosbox.exe", "SDL.dll",
-                                                         "DOSBox-COPYING.txt", "SDL-COPYING.txt")})
+        self.assertEqual(files, {TOP + name for name in ("Zolvan.exe", *READ_ME, "LICENSE.txt", "dosbox.exe",
+                                                         "SDL.dll", "DOSBox-COPYING.txt", "SDL-COPYING.txt")})
         # unzip makes a folder only from an entry of its own or a file below it
         folders = {name for name in self.names if name.endswith("/")}
         expected = {TOP + folder + "/" for folder in FOLDERS}
@@ -59,11 +70,16 @@ class PlayersZip(unittest.TestCase):
                 self.assertEqual(self.zip.read(TOP + name), built.read_bytes())
 
     def test_texts_are_plain_text_that_notepad_shows_in_lines(self):
-        for name, licence in [("README.txt", None), ("DOSBox-COPYING.txt", "GNU GENERAL PUBLIC LICENSE"),
+        for name, licence in [*((name, None) for name in READ_ME), ("LICENSE.txt", "MIT License"),
+                              ("DOSBox-COPYING.txt", "GNU GENERAL PUBLIC LICENSE"),
                               ("SDL-COPYING.txt", "GNU LESSER GENERAL PUBLIC LICENSE")]:
             with self.subTest(name):
                 text = self.zip.read(TOP + name)
-                text.decode("ascii")
+                if name in READ_ME:
+                    self.assertIn(READ_ME[name], text.decode("cp1252"))
+                    self.assertNotIn("Ã", text.decode("cp1252"), "UTF-8 read as cp1252")
+                else:
+                    text.decode("ascii")
                 self.assertTrue(text.endswith(b"\r\n"))
                 self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "a line end without CR")
                 self.assertEqual(text.count(b"\r"), text.count(b"\r\n"), "a CR without LF")
@@ -71,17 +87,20 @@ class PlayersZip(unittest.TestCase):
                     self.assertIn(licence.encode(), text)
 
     def test_read_me_names_the_source_zip(self):
-        text = self.zip.read(TOP + "README.txt").decode("ascii").replace("\r\n", " ")
-        self.assertIn(SOURCE_TOP[:-1] + ".zip", re.sub(r"\s+", " ", text))
+        for name in READ_ME:
+            with self.subTest(name):
+                text = self.zip.read(TOP + name).decode("cp1252").replace("\r\n", " ")
+                self.assertIn(SOURCE_TOP[:-1] + ".zip", re.sub(r"\s+", " ", text))
 
-    def test_source_zip_holds_the_archives_each_dsc_names_and_the_build_script(self):
+    def test_source_zip_holds_the_archives_each_dsc_names_and_the_build_files(self):
         names = {name[len(SOURCE_TOP):] for name in self.source.namelist() if not name.endswith("/")}
         self.assertTrue(all(name.startswith(SOURCE_TOP) for name in self.source.namelist()))
-        self.assertEqual(self.source.read(SOURCE_TOP + "build-dosbox"),
-                         (HERE.parent.parent / "tools" / "build-dosbox").read_bytes())
+        build_files = ["build-dosbox", "dosbox-time32.c"]
+        for name in build_files:
+            self.assertEqual(self.source.read(SOURCE_TOP + name), (HERE.parent.parent / "tools" / name).read_bytes())
         dscs = sorted(name for name in names if name.endswith(".dsc"))
         self.assertEqual(len(dscs), 2, names)
-        listed = {"build-dosbox", *dscs}
+        listed = {*build_files, *dscs}
         for dsc in dscs:
             text = self.source.read(SOURCE_TOP + dsc).decode()
             sums = re.search(r"^Checksums-Sha256:\n((?: .*\n)+)", text, re.M).group(1)
@@ -94,6 +113,18 @@ class PlayersZip(unittest.TestCase):
                     data = self.source.read(SOURCE_TOP + name)
                     self.assertEqual((len(data), hashlib.sha256(data).hexdigest()), (int(size), digest))
         self.assertEqual(names, listed)
+
+    def test_setup_program_and_its_plug_in_load_on_windows_2000_and_ask_for_no_administrator(self):
+        setup = self.out / f"Zolvan-1.00-windows-{self.arch}-setup.exe"
+        if self.arch != "x86":
+            self.assertFalse(setup.exists(), "NSIS's stubs are 32-bit: the release's only")
+            return
+        for path in (setup, Path(os.environ["ZOLVAN_SETUP_PLUGIN"])):
+            with self.subTest(path.name):
+                pe = pefile.PE(str(path))
+                assert_windows_2000_loads(self, pe)
+                if not pe.is_dll():
+                    self.assertEqual(manifest_execution_levels(pe), [{"level": "asInvoker", "uiAccess": "false"}])
 
     def test_unzip_unpacks_it_whole(self):
         with tempfile.TemporaryDirectory() as target:

@@ -7,6 +7,7 @@ with a Python that has pefile (Debian's /usr/bin/python3 with python3-pefile).
 """
 
 import os
+import re
 import struct
 import unittest
 import xml.dom.minidom
@@ -21,6 +22,10 @@ IMPORTS_FILE = HERE / "windows2000-imports.txt"
 SPLASH_GIF = REPO / "resources" / "splash.gif"
 RCDATA_SPLASH = 101  # windows/resource_ids.h
 MANIFEST = REPO / "resources" / "zolvan.manifest"
+# msvcrt.dll's 64-bit-time family, which came with Windows XP's msvcrt.dll:
+# _fstat64, _time64, _localtime64, _findfirst64, _utime64 and their kin.
+TIME64_FAMILY = re.compile(r"_(w?stat|fstat|time|localtime|gmtime|w?ctime|mk(gm)?time|w?find(first|next)"
+                           r"|w?utime|futime|ftime|difftime)64(i32)?(_s)?")
 
 
 def load_allowed_imports(path=IMPORTS_FILE):
@@ -73,6 +78,18 @@ def resource_names(pe, type_id):
     return []
 
 
+def manifest_execution_levels(pe):
+    """The requestedExecutionLevel elements of the program's manifests, as
+    attribute dicts: what Vista and later ask the user for before it starts."""
+    v3 = "{urn:schemas-microsoft-com:asm.v3}"
+    levels = []
+    for _, data in resource(pe, pefile.RESOURCE_TYPE["RT_MANIFEST"], 1):
+        root = ElementTree.fromstring(data)
+        levels += [level.attrib for level in
+                   root.findall(f"{v3}trustInfo/{v3}security/{v3}requestedPrivileges/{v3}requestedExecutionLevel")]
+    return levels
+
+
 def assert_windows_2000_loads(test, pe, bundled=None):
     """A 32-bit GUI program or a DLL, asking for no newer system than Windows
     2000, importing only what it has; bundled: a DLL shipped beside it, whose
@@ -96,6 +113,8 @@ def assert_windows_2000_loads(test, pe, bundled=None):
                          if export.name}
     found = imports_of(pe)
     test.assertTrue(found, "no imports read: the file is not what it seems")
+    time64 = sorted(name for dll, name in found if dll == "msvcrt.dll" and TIME64_FAMILY.fullmatch(name))
+    test.assertEqual(time64, [], "msvcrt.dll's 64-bit-time family, which Windows 2000 lacks")
     unknown_dlls = sorted({dll for dll, _ in found} - set(allowed))
     test.assertEqual(unknown_dlls, [], "DLLs that Windows 2000 may not ship")
     missing = sorted(f"{dll}!{name}" for dll, name in found if name not in allowed[dll])
@@ -153,10 +172,8 @@ class ReleaseProgram(unittest.TestCase):
         self.assertEqual(data, MANIFEST.read_bytes())
 
         root = ElementTree.fromstring(data)
-        v3 = "{urn:schemas-microsoft-com:asm.v3}"
         self.assertEqual(root.tag, "{urn:schemas-microsoft-com:asm.v1}assembly")
-        levels = root.findall(f"{v3}trustInfo/{v3}security/{v3}requestedPrivileges/{v3}requestedExecutionLevel")
-        self.assertEqual([level.attrib for level in levels], [{"level": "asInvoker", "uiAccess": "false"}])
+        self.assertEqual(manifest_execution_levels(self.pe), [{"level": "asInvoker", "uiAccess": "false"}])
         # XP SP2 restarts on an element that declares one namespace twice.
         for element in xml.dom.minidom.parseString(data).getElementsByTagName("*"):
             declared = [value for name, value in element.attributes.items()

@@ -147,9 +147,11 @@ std::string Cue(const std::string& file, const std::string& mode = "MODE1/2352")
     return "FILE \"" + file + "\" BINARY\n TRACK 01 " + mode + "\n  INDEX 01 00:00:00\n";
 }
 
-std::wstring Broken(const std::wstring& image, const wchar_t* problem)
+constexpr Language kEnglish = Language::kEnglish;
+
+std::wstring Broken(const std::wstring& image, ImageProblem problem)
 {
-    return BrokenImageMessage(InApp(image), problem);
+    return BrokenImageMessage(kEnglish, InApp(image), problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,59 +163,59 @@ INSTANTIATE_TEST_SUITE_P(
                         s.files[InApp(L"ZOLVAN.IMG")] = 2048;
                         s.files[InApp(L"ZOLVAN.ISO.TXT")] = 1;
                     },
-                    LaunchEnd::kCdMissing, kMissingCdMessage},
+                    LaunchEnd::kCdMissing, MissingCdMessage(kEnglish)},
         RefusalCase{"two_images",
                     [](RecordingSystem& s) {
                         s.contents[InApp(L"b.ISO")] = MakeIso(GameFiles());
                         s.contents[InApp(L"a.Cue")] = Cue("a.bin");
                     },
-                    LaunchEnd::kFailed, SeveralImagesMessage(kApp, {L"a.Cue", L"b.ISO"})},
+                    LaunchEnd::kFailed, SeveralImagesMessage(kEnglish, kApp, {L"a.Cue", L"b.ISO"})},
         RefusalCase{"an_image_of_another_cd",
                     [](RecordingSystem& s) { s.contents[InApp(L"OTHER.ISO")] = MakeIso({{"SETUP.EXE", "MZ"}}); },
-                    LaunchEnd::kFailed, NotTheGameImageMessage(InApp(L"OTHER.ISO"))},
+                    LaunchEnd::kFailed, NotTheGameImageMessage(kEnglish, InApp(L"OTHER.ISO"))},
         RefusalCase{"not_an_image",
                     [](RecordingSystem& s) { s.contents[InApp(L"ZOLVAN.ISO")] = std::string(40000, 'x'); },
-                    LaunchEnd::kFailed, Broken(L"ZOLVAN.ISO", kImageNotAnImage)},
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.ISO", ImageProblem::kNotAnImage)},
         RefusalCase{"cut_short",
                     [](RecordingSystem& s) {
                         s.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles()).substr(0, 19 * 2048);
                     },
-                    LaunchEnd::kFailed, Broken(L"ZOLVAN.ISO", kImageCutShort)},
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.ISO", ImageProblem::kCutShort)},
         RefusalCase{"cue_naming_a_missing_file",
                     [](RecordingSystem& s) { s.contents[InApp(L"ZOLVAN.CUE")] = Cue("Zolvan Track 1.bin"); },
                     LaunchEnd::kFailed,
-                    ImageFileMissingMessage(InApp(L"ZOLVAN.CUE"), L"Zolvan Track 1.bin", kApp)},
+                    ImageFileMissingMessage(kEnglish, InApp(L"ZOLVAN.CUE"), L"Zolvan Track 1.bin", kApp)},
         RefusalCase{"cue_naming_a_file_outside_its_folder",
                     [](RecordingSystem& s) {
                         s.contents[InApp(L"ZOLVAN.CUE")] = Cue("..\\ZOLVAN.BIN");
                         s.contents[L"C:\\Games\\ZOLVAN.BIN"] = AsRawSectors(MakeIso(GameFiles()));
                     },
-                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", kImageFileOutside)},
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kFileOutside)},
         RefusalCase{"cue_naming_a_file_in_a_code_page",
                     [](RecordingSystem& s) {
                         s.contents[InApp(L"ZOLVAN.CUE")] = Cue("Zolv\xE4n.bin");
                         s.contents[InApp(L"Zolv\u00e4n.bin")] = AsRawSectors(MakeIso(GameFiles()));
                     },
-                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", kImageFileNameNotPlain)},
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kFileNameNotPlain)},
         RefusalCase{"cue_garbage",
                     [](RecordingSystem& s) { s.contents[InApp(L"ZOLVAN.CUE")] = "\x89PNG\r\n\x1a\n\x01\x02"; },
-                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", kImageCueGarbage)},
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kCueGarbage)},
         RefusalCase{"cue_of_an_audio_cd",
                     [](RecordingSystem& s) {
                         s.contents[InApp(L"ZOLVAN.CUE")] = Cue("ZOLVAN.BIN", "AUDIO");
                         s.contents[InApp(L"ZOLVAN.BIN")] = std::string(2352 * 4, '\0');
                     },
-                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", kImageNoDataTrack)},
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kNoDataTrack)},
         RefusalCase{"image_that_cannot_be_opened",
                     [](RecordingSystem& s) {
                         s.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles());
                         s.unopenable[InApp(L"ZOLVAN.ISO")] = L"The process cannot access the file.";
                     },
                     LaunchEnd::kFailed,
-                    ImageNotOpenedMessage(InApp(L"ZOLVAN.ISO"), L"The process cannot access the file.")},
+                    ImageNotOpenedMessage(kEnglish, InApp(L"ZOLVAN.ISO"), L"The process cannot access the file.")},
         RefusalCase{"image_name_dosbox_cannot_take",
                     [](RecordingSystem& s) { s.contents[InApp(L"\u0417\u0430\u0437\u043e.iso")] = MakeIso(GameFiles()); },
-                    LaunchEnd::kFailed, ImageNoDosNameMessage(InApp(L"\u0417\u0430\u0437\u043e.iso"))}),
+                    LaunchEnd::kFailed, ImageNoDosNameMessage(kEnglish, InApp(L"\u0417\u0430\u0437\u043e.iso"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CdImage, AReadThatFailsDuringTheStagingTakesTheCopiesBack)
@@ -229,7 +231,7 @@ TEST(CdImage, AReadThatFailsDuringTheStagingTakesTheCopiesBack)
     EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
     EXPECT_EQ(system.CallsOf(L"message "),
               std::vector<std::wstring>{L"message Zolvan Zazo: " +
-                                        ImageFileNotReadMessage(InApp(L"ZOLVAN.ISO"), L"\\QEB\\ZOLQEB.EXE",
+                                        ImageFileNotReadMessage(kEnglish, InApp(L"ZOLVAN.ISO"), L"\\QEB\\ZOLQEB.EXE",
                                                                 L"Data error (cyclic redundancy check).")});
     EXPECT_EQ(system.fedBytes.size(), 1u) << "HMIDET.386 was copied";
     EXPECT_FALSE(system.files.count(InApp(L"HMIDET.386"))) << "and taken back";

@@ -114,19 +114,18 @@ TEST_F(ThroughShortPath, MessagesNameTheFolderAsThePlayerKnowsIt)
     };
     const Fault faults[] = {
         {"staging folder", [](RecordingSystem& s, const std::wstring& f) { s.foldersThatFail.insert(f + L"\\TRAKS\\FR"); },
-         FolderNotCreatedMessage(kCyrillic + L"\\TRAKS\\FR", L"Access is denied.")},
+         FolderNotCreatedMessage(Language::kEnglish, kCyrillic + L"\\TRAKS\\FR", L"Access is denied.")},
         {"dosbox.conf", [](RecordingSystem& s, const std::wstring&) { s.writeFailure = L"The disk is full."; },
-         ConfigNotWrittenMessage(kCyrillic + L"\\dosbox.conf", L"The disk is full.")},
+         ConfigNotWrittenMessage(Language::kEnglish, kCyrillic + L"\\dosbox.conf", L"The disk is full.")},
         {"dosbox.exe", [](RecordingSystem& s, const std::wstring&) { s.startFailure = L"File not found."; },
-         EmulatorNotStartedMessage(kCyrillic + L"\\dosbox.exe", L"File not found.")},
+         EmulatorNotStartedMessage(Language::kEnglish, kCyrillic + L"\\dosbox.exe", L"File not found.")},
         {"a game file",
          [](RecordingSystem& s, const std::wstring& f) {
              s.refusedCopies[f + L"\\MISC\\GLY.GFX"] = {CopyResult::kDestinationFailed, L"Access is denied."};
          },
-         CopyNotWrittenMessage(kCyrillic + L"\\MISC\\GLY.GFX", L"Access is denied.", WriteTrouble::kOther,
-                               L"drive C:")},
+         CopyNotWrittenMessage(Language::kEnglish, kCyrillic + L"\\MISC\\GLY.GFX", L"Access is denied.", WriteTrouble::kOther)},
         {"no room", [](RecordingSystem& s, const std::wstring&) { s.space = DiskSpace{0, 1}; },
-         NotEnoughSpaceMessage(L"drive C:", kCyrillic, 213 * 100, 0)},
+         NotEnoughSpaceMessage(Language::kEnglish, kCyrillic, 213 * 100, 0)},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
@@ -152,9 +151,9 @@ TEST(UnusableFolder, OneMessageAndNothingMadeCopiedOrWritten)
              s.appFolder = L"C:\\Program Files\\Zolvan";
              s.probeFailure = L"Access is denied.";
          },
-         FolderNotWritableMessage(programFiles, L"Access is denied.")},
+         FolderNotWritableMessage(Language::kEnglish, programFiles, L"Access is denied.")},
         {"no short path", [](RecordingSystem& s) { s.appFolder = kCyrillic; },
-         NoDosNameMessage(cyrillic)},
+         NoDosNameMessage(Language::kEnglish, cyrillic)},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);

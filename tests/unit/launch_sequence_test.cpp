@@ -60,6 +60,34 @@ TEST(LaunchSequence, WithoutCdStopsTimerDeletesSettingsProbesAllAndAsksForTheCd)
     EXPECT_TRUE(state.sCdGameDir.empty() && state.sCdRoot.empty() && state.sCdLetter.empty());
 }
 
+// Every message the launch shows is in the language the system gives for
+// the player, from the first step to the emulator's start.
+TEST(LaunchSequence, SpeaksThePlayersLanguage)
+{
+    const struct {
+        Language language;
+        bool withCd;
+        const wchar_t* message;  // its first paragraph
+    } cases[] = {
+        {Language::kFrench, false, L"Veuillez insérer le CD de Zolvan Zazo et réessayer."},
+        {Language::kGerman, false, L"Bitte legen Sie die CD von Zolvan Zazo ein und versuchen Sie es erneut."},
+        {Language::kGerman, true, L"DOSBox konnte nicht aus C:\\Games\\Zolvan\\dosbox.exe gestartet werden."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.message)));
+        RecordingSystem system;
+        system.language = c.language;
+        if (c.withCd)
+            InsertCd(system, L'E');
+        system.startFailure = L"File not found.";
+        LaunchState state;
+        RunLaunchSequence(system, state);
+        const auto messages = system.CallsOf(L"message ");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind(L"message Zolvan Zazo: " + std::wstring(c.message), 0), 0u);
+    }
+}
+
 TEST(LaunchSequence, HighestLetterHoldingTheGameWins)
 {
     RecordingSystem system;
@@ -210,13 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"staging_folder_cannot_be_made",
                   [](RecordingSystem& s) { s.foldersThatFail.insert(kApp + L"\\GLOM\\ZON_102"); },
-                  FolderNotCreatedMessage(kApp + L"\\GLOM\\ZON_102", L"Access is denied."), 0, false},
+                  FolderNotCreatedMessage(Language::kEnglish, kApp + L"\\GLOM\\ZON_102", L"Access is denied."), 0, false},
         FaultCase{"config_cannot_be_written",
                   [](RecordingSystem& s) { s.writeFailure = L"The disk is full."; },
-                  ConfigNotWrittenMessage(kApp + L"\\dosbox.conf", L"The disk is full."), 215, false},
+                  ConfigNotWrittenMessage(Language::kEnglish, kApp + L"\\dosbox.conf", L"The disk is full."), 215, false},
         FaultCase{"emulator_does_not_start",
                   [](RecordingSystem& s) { s.startFailure = L"The system cannot find the file specified."; },
-                  EmulatorNotStartedMessage(kApp + L"\\dosbox.exe", L"The system cannot find the file specified."),
+                  EmulatorNotStartedMessage(Language::kEnglish, kApp + L"\\dosbox.exe", L"The system cannot find the file specified."),
                   215, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -47,6 +47,7 @@ public:
     bool copying = false;  // inside CopyReplacing, when it calls its listener
 
     std::set<std::wstring> markers;  // held by this or another process
+    Language language = Language::kEnglish;  // the player's, as UserLanguage answers
 
     std::vector<std::wstring> calls;
     std::map<std::wstring, std::wstring> written;  // path -> text
@@ -246,6 +247,8 @@ public:
         Record(L"marker? " + name);
         return markers.count(name) > 0;
     }
+
+    Language UserLanguage() override { return language; }
 
     void ShowMessage(const std::wstring& text, const std::wstring& caption) override
     {

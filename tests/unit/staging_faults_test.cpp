@@ -6,7 +6,6 @@
 #include <climits>
 #include <functional>
 
-#include "base/paths.h"
 #include "base/texts.h"
 #include "launch/launch_sequence.h"
 #include "recording_system.h"
@@ -97,20 +96,20 @@ INSTANTIATE_TEST_SUITE_P(
                      s.copyChunk = 40;
                      s.unreadableAfter[kVictimOnCd] = 40;
                  },
-                 CdFileNotReadMessage(kVictimOnCd, L"Data error (cyclic redundancy check)."), 0, 0},
+                 CdFileNotReadMessage(Language::kEnglish, kVictimOnCd, L"Data error (cyclic redundancy check)."), 0, 0},
         CopyCase{"destination_full",
                  [](RecordingSystem& s) {
                      s.refusedCopies[kVictimCopy] = {CopyResult::kDestinationFull,
                                                      L"There is not enough space on the disk."};
                  },
-                 CopyNotWrittenMessage(kVictimCopy, L"There is not enough space on the disk.",
-                                       WriteTrouble::kDiskFull, L"drive C:"),
+                 CopyNotWrittenMessage(Language::kEnglish, kVictimCopy, L"There is not enough space on the disk.",
+                                       WriteTrouble::kDiskFull),
                  0, 0},
         CopyCase{"destination_refused",
                  [](RecordingSystem& s) {
                      s.refusedCopies[kVictimCopy] = {CopyResult::kDestinationFailed, L"Access is denied."};
                  },
-                 CopyNotWrittenMessage(kVictimCopy, L"Access is denied.", WriteTrouble::kOther, L"drive C:"), 0,
+                 CopyNotWrittenMessage(Language::kEnglish, kVictimCopy, L"Access is denied.", WriteTrouble::kOther), 0,
                  0},
         CopyCase{"destination_in_use_for_a_second",
                  [](RecordingSystem& s) { s.heldUntil[kVictimCopy] = 1000; }, L"", 215, 10},
@@ -119,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                      s.files[kVictimCopy] = 7;  // held open, so it keeps what it held
                      s.heldUntil[kVictimCopy] = INT_MAX;
                  },
-                 CopyNotWrittenMessage(kVictimCopy, L"The process cannot access the file.", WriteTrouble::kInUse,
-                                       L"drive C:"),
+                 CopyNotWrittenMessage(Language::kEnglish, kVictimCopy, L"The process cannot access the file.", WriteTrouble::kInUse),
                  1, 20},
         CopyCase{"cd_gone_after_the_first_file",
                  [](RecordingSystem& s) {
@@ -129,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                              file = file->first.rfind(kCd, 0) == 0 ? system.files.erase(file) : std::next(file);
                      };
                  },
-                 CdGoneMessage(L"drive E:", kCd + L"HMIDRV.386", L"The device is not ready."), 0, 0}),
+                 CdGoneMessage(Language::kEnglish, kCd + L"HMIDRV.386", L"The device is not ready."), 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CopyOutcome, InUseRetriesStopWhenTheUserCloses)
@@ -172,7 +170,7 @@ TEST_P(RoomTest, ExactlyEnoughPlaysOneClusterShortSaysSoBeforeCopying)
         }
         EXPECT_EQ(end, LaunchEnd::kFailed);
         EXPECT_EQ(system.calls.back(),
-                  L"message Zolvan Zazo: " + NotEnoughSpaceMessage(L"drive C:", kApp, c.needed, free));
+                  L"message Zolvan Zazo: " + NotEnoughSpaceMessage(Language::kEnglish, kApp, c.needed, free));
         EXPECT_TRUE(system.CallsOf(L"copy ").empty());
         EXPECT_TRUE(system.CallsOf(L"folder ").empty());
     }
@@ -227,17 +225,9 @@ TEST(RoomFigures, ShortfallNeverReadsAsTwoEqualFigures)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(MegabytesRoundedUp(c.bytes), c.up);
-        EXPECT_EQ(MegabytesRoundedDown(c.bytes), c.down);
+        EXPECT_EQ(MegabytesRoundedUp(Language::kEnglish, c.bytes), c.up);
+        EXPECT_EQ(MegabytesRoundedDown(Language::kEnglish, c.bytes), c.down);
     }
-}
-
-TEST(RoomFigures, VolumeAsThePlayerKnowsIt)
-{
-    EXPECT_EQ(VolumeName(L"C:\\Games\\Zolvan"), L"drive C:");
-    EXPECT_EQ(VolumeName(L"X:\\"), L"drive X:");
-    EXPECT_EQ(VolumeName(L"\\\\server\\games\\Zolvan"), L"\\\\server\\games");
-    EXPECT_EQ(VolumeName(L"\\\\server\\games"), L"\\\\server\\games");
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ class Run:
     ended_at: float = None  # time.time() when the launcher's process had ended
 
 
-_MSGBOX = re.compile(r'MSGBOX_OnInit L"(.*)"\s*$')
+_MSGBOX = re.compile(r'MSGBOX_OnInit L"(.*)"(\.\.\.)?\s*$')
 
 
 def _unescape(text):
@@ -271,17 +271,26 @@ def run_launcher(display, windows_exe, timeout=60, env=None, on_message=None, wi
             for line in process.stderr:
                 match = _MSGBOX.search(line)
                 if match:
-                    pending.append(_unescape(match.group(1)))
+                    pending.append((_unescape(match.group(1)), bool(match.group(2))))
 
     reader = threading.Thread(target=read, daemon=True)
     reader.start()
     deadline = time.time() + timeout
-    while process.poll() is None and time.time() < deadline:
-        if pending:
-            text = pending.pop(0)
-            run.messages.append(text)
-            _answer(display, run, text, on_message, 2 if splash else 1)
-        time.sleep(0.1)
+    try:
+        while process.poll() is None and time.time() < deadline:
+            if pending:
+                text, cut = pending.pop(0)
+                windows_with_box = 2 if splash else 1
+                _wait_for_box(display, windows_with_box)
+                if cut:
+                    text = _box_text(display, text)
+                run.messages.append(text)
+                _answer(display, run, text, on_message, windows_with_box)
+            time.sleep(0.1)
+    except BaseException:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        raise
     if process.poll() is None:
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
@@ -291,18 +300,32 @@ def run_launcher(display, windows_exe, timeout=60, env=None, on_message=None, wi
     # may stay open for as long as the emulator runs; the reader then ends
     # with it, and closes it.
     reader.join(2)
-    run.messages.extend(pending)
+    run.messages.extend(text for text, _ in pending)
     run.exit_code = process.returncode
     return run
 
 
-def _answer(display, run, text, on_message, windows_with_box):
+def _wait_for_box(display, windows_with_box):
     # The box is the newest window with our caption; give it time to map.
     for _ in range(50):
         windows = caption_windows(display)
         if len(windows) >= windows_with_box:
             break
         time.sleep(0.1)
+
+
+def _box_text(display, start):
+    """The whole text of the open box, whose trace Wine cut short after
+    `start`: read from the box itself."""
+    result = subprocess.run(["wine", str(helper("box_text")), CAPTION], env=dict(_env(display), WINEDEBUG="-all"),
+                            capture_output=True, timeout=60)
+    text = result.stdout.decode("utf-8", errors="replace")
+    if result.returncode or not text.startswith(start):
+        raise RuntimeError(f"the box's text could not be read whole: {text!r}, traced as {start!r}")
+    return text
+
+
+def _answer(display, run, text, on_message, windows_with_box):
     if on_message:
         on_message(run, text)
     for window in caption_windows(display)[windows_with_box - 1:]:

@@ -190,13 +190,15 @@ class Stage:
         self.background.append(watch)
         return began
 
-    def launch(self):
+    def launch(self, locale=None):
         self.runner.give(self.app, keep=self.not_given)
         self.runner.give(self.log.folder)
         threads = [threading.Thread(target=job, daemon=True) for job in self.background]
         for thread in threads:
             thread.start()
         env = {"ZZ_RIG_LOG": self.log.folder, "ZZ_RIG_DOSBOX": "true"}
+        if locale:
+            env["LC_ALL"] = locale  # Wine's language follows it (see test_languages)
         try:
             return rig.run_launcher(self.display, self.path("Zolvan.exe"), env=env,
                                     windows_cwd=self.windows_cwd,
@@ -275,18 +277,36 @@ def copy_not_written(relative, reason, advice):
                           "start.", reason + then(advice))
 
 
-def tenths_of_mb(length, up):
+def tenths_of_mb(length, up, point=".", unit="MB"):
     tenths = -(-length * 10 // MB) if up else length * 10 // MB
-    return f"{tenths // 10}.{tenths % 10} MB"
+    return f"{tenths // 10}{point}{tenths % 10} {unit}"
 
 
-def not_enough_space(stage):
-    drive = stage.folder[:2]
-    return (f"There is not enough free space on drive {drive} for the game files of Zolvan Zazo, so the "
-            f"game cannot start. They need {tenths_of_mb(stage.needed, up=True)} in {stage.folder}, and "
-            f"{tenths_of_mb(stage.free, up=False)} are free.",
-            "^" + re.escape(f"Please free some space on drive {drive} and start Zolvan.exe again. The game "
-                            "files are deleted again when the game ends.") + "$")
+# The no-room message in each language: its sentence and its advice, and how
+# the language writes a figure.
+ROOM_TEXTS = {
+    "en": ("There is not enough free space on drive {drive} for the game files of Zolvan Zazo, so the game "
+           "cannot start. They need {needed} in {folder}, and {free} are free.",
+           "Please free some space on drive {drive} and start Zolvan.exe again. The game files are deleted "
+           "again when the game ends.", ".", "MB"),
+    "fr": ("Il n'y a pas assez d'espace libre sur le lecteur {drive} pour les fichiers du jeu Zolvan Zazo, le "
+           "jeu ne peut donc pas démarrer. Il leur faut {needed} dans {folder}, et seuls {free} sont libres.",
+           "Veuillez libérer de la place sur le lecteur {drive}, puis relancer Zolvan.exe. Les fichiers du jeu "
+           "sont de nouveau supprimés quand le jeu se termine.", ",", "Mo"),
+    "de": ("Auf Laufwerk {drive} ist nicht genug Speicherplatz für die Spieldateien von Zolvan Zazo frei, daher "
+           "kann das Spiel nicht starten. Sie benötigen {needed} in {folder}, frei sind nur {free}.",
+           "Bitte geben Sie Speicherplatz auf Laufwerk {drive} frei und starten Sie Zolvan.exe erneut. Die "
+           "Spieldateien werden wieder gelöscht, wenn das Spiel endet.", ",", "MB"),
+}
+
+
+def not_enough_space(language="en"):
+    sentence, advice, point, unit = ROOM_TEXTS[language]
+    return lambda stage: (
+        sentence.format(drive=stage.folder[:2], folder=stage.folder,
+                        needed=tenths_of_mb(stage.needed, True, point, unit),
+                        free=tenths_of_mb(stage.free, False, point, unit)),
+        "^" + re.escape(advice.format(drive=stage.folder[:2])) + "$")
 
 
 DENIED = r"(?i)denied"
@@ -545,6 +565,7 @@ class Row:
     fault: str
     arrange: Callable  # (stage) -> optional check (test, files after)
     message: Optional[Callable] = None  # (stage) -> (sentence, reason pattern); None: the game starts
+    locale: Optional[str] = None  # the player's, where not English
 
 
 ROWS = [
@@ -558,7 +579,9 @@ ROWS = [
         copy_not_written(HELD, IN_USE, "Another program is using the file. Please close that program and "
                          "start Zolvan.exe again.")),
     Row("an old copy another program holds for a second", old_copy_held_for_a_second),
-    Row("a drive one cluster short of the game's room", drive_short_of_room, not_enough_space),
+    Row("a drive one cluster short of the game's room", drive_short_of_room, not_enough_space()),
+    Row("a drive one cluster short, in French", drive_short_of_room, not_enough_space("fr"), "fr_FR.UTF-8"),
+    Row("a drive one cluster short, in German", drive_short_of_room, not_enough_space("de"), "de_DE.UTF-8"),
     Row("a drive with the game's room and a little more", drive_with_room),
     Row("a drive that fills up during a copy", drive_filled_during_a_copy,
         copy_not_written(FILLED_IN, DISK_FULL, "Please free some space on drive T: and start Zolvan.exe again.")),
@@ -602,7 +625,7 @@ class Faults(unittest.TestCase):
     def run_row(self, row, stage):
         check = row.arrange(stage)
         before, folders_before = rig.tree(stage.app)
-        run = stage.launch()
+        run = stage.launch(row.locale)
         started = stage.log.wait_until_ended(30 if row.message is None else 1)
         after, folders_after = rig.tree(stage.app)
 

@@ -1,0 +1,39 @@
+// Each language's texts, as whole sentences with named places in braces,
+// such as {file}. A place is filled in by base/texts.cpp; each text below
+// lists the places it has, and every language's text has the same ones.
+#pragma once
+
+#include "base/language.h"
+
+namespace zolvan {
+
+struct TextTable {
+    const wchar_t* status;  // must fit the splash window's label on one line
+    const wchar_t* missingCd;
+    const wchar_t* alreadyRunning;
+    const wchar_t* drive;      // {letter}, such as "C:"
+    const wchar_t* megabytes;  // {whole}, {tenth}
+    const wchar_t* folderNotCreated;        // {folder} {reason}
+    const wchar_t* fileNotWritten;          // {file} {reason}
+    const wchar_t* fileNotWrittenDiskFull;  // {file} {reason} {volume}
+    const wchar_t* fileNotWrittenInUse;     // {file} {reason}
+    const wchar_t* emulatorNotStarted;      // {program} {reason}
+    const wchar_t* folderNotWritable;       // {folder} {reason}
+    const wchar_t* noDosName;               // {folder}
+    const wchar_t* notEnoughSpace;          // {volume} {needed} {folder} {free}
+    const wchar_t* cdFileNotRead;           // {file} {reason}
+    const wchar_t* cdGone;                  // {drive} {file} {reason}
+    // A CD image in the app folder.
+    const wchar_t* severalImages;     // {folder} {names}: each name on a line of its own
+    const wchar_t* imageNotOpened;    // {image} {reason}
+    const wchar_t* notTheGameImage;   // {image}
+    const wchar_t* imageFileMissing;  // {image} {file} {folder}
+    const wchar_t* brokenImage;       // {image} {problem}: one of imageProblems
+    const wchar_t* imageProblems[10];  // in the order of ImageProblem (base/texts.h)
+    const wchar_t* imageFileNotRead;  // {image} {file} {reason}
+    const wchar_t* imageNoDosName;    // {image}
+};
+
+const TextTable& TextsIn(Language language);
+
+}  // namespace zolvan
