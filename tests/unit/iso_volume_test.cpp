@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "tests/unit/iso_writer.h"
 
@@ -115,6 +116,28 @@ TEST_P(EverySectorKind, PiecesAcrossSectorSeamsAndReadsPerRun) {
     char byte;
     EXPECT_FALSE(volume->Read(file.value(), content.size(), &byte, 1));
     EXPECT_FALSE(volume->Read(file.value(), ~std::uint64_t{0}, &byte, 1));
+}
+
+TEST_P(EverySectorKind, FolderOverSeveralSectors) {
+    // 150 records of 46 bytes take four sectors, each ending in padding.
+    IsoSpec spec;
+    for (int i = 0; i < 150; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "QEB/TRAKS/FILE%04d.DAT", i);
+        spec.files.push_back({name, name});
+    }
+    spec.files.push_back({"QEB/TRAKS/FR/VOICES.DAT", "voices"});
+    BuiltIso built = test::MakeIso(spec);
+    ASSERT_GT(built.recordAt.at("QEB/TRAKS/FILE0149.DAT") / 2048, std::size_t{built.extentOf.at("QEB/TRAKS")} + 2);
+    MemorySource source(GetParam().raw ? test::ToRawSectors(built.bytes, GetParam().mode2) : built.bytes);
+    DiscResult<IsoVolume> volume = OpenDetected(source);
+    ASSERT_TRUE(volume);
+    for (const test::IsoFileSpec& file : spec.files) {
+        SCOPED_TRACE(file.path);
+        DiscResult<IsoFile> found = volume->Find(std::wstring(file.path.begin(), file.path.end()));
+        ASSERT_TRUE(found) << DiscFaultName(found.fault());
+        EXPECT_EQ(ReadAll(volume.value(), found.value()), file.content);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Disc, EverySectorKind,
