@@ -42,6 +42,17 @@ std::string ReadAll(IsoVolume& volume, const IsoFile& file) {
     return bytes;
 }
 
+// Every file of the spec, found by its path and read whole.
+void ExpectEveryFile(IsoVolume& volume, const IsoSpec& spec) {
+    for (const test::IsoFileSpec& file : spec.files) {
+        SCOPED_TRACE(file.path);
+        DiscResult<IsoFile> found = volume.Find(std::wstring(file.path.begin(), file.path.end()));
+        ASSERT_TRUE(found) << DiscFaultName(found.fault());
+        EXPECT_EQ(found->length, file.content.size());
+        EXPECT_EQ(ReadAll(volume, found.value()), file.content);
+    }
+}
+
 // Opens an image as the launcher does: its layout first, then the volume.
 DiscResult<IsoVolume> OpenDetected(MemorySource& source) {
     DiscResult<SectorLayout> layout = DetectLayout(source);
@@ -77,14 +88,7 @@ TEST_P(EverySectorKind, LayoutIsDetectedAndEveryFileReadsWhole) {
 
     DiscResult<IsoVolume> volume = IsoVolume::Open(source, layout.value());
     ASSERT_TRUE(volume) << DiscFaultName(volume.fault());
-    for (const test::IsoFileSpec& file : spec.files) {
-        std::wstring path(file.path.begin(), file.path.end());
-        SCOPED_TRACE(file.path);
-        DiscResult<IsoFile> found = volume->Find(path);
-        ASSERT_TRUE(found) << DiscFaultName(found.fault());
-        EXPECT_EQ(found->length, file.content.size());
-        EXPECT_EQ(ReadAll(volume.value(), found.value()), file.content);
-    }
+    ExpectEveryFile(volume.value(), spec);
 }
 
 TEST_P(EverySectorKind, PiecesAcrossSectorSeamsAndReadsPerRun) {
@@ -132,12 +136,7 @@ TEST_P(EverySectorKind, FolderOverSeveralSectors) {
     MemorySource source(GetParam().raw ? test::ToRawSectors(built.bytes, GetParam().mode2) : built.bytes);
     DiscResult<IsoVolume> volume = OpenDetected(source);
     ASSERT_TRUE(volume);
-    for (const test::IsoFileSpec& file : spec.files) {
-        SCOPED_TRACE(file.path);
-        DiscResult<IsoFile> found = volume->Find(std::wstring(file.path.begin(), file.path.end()));
-        ASSERT_TRUE(found) << DiscFaultName(found.fault());
-        EXPECT_EQ(ReadAll(volume.value(), found.value()), file.content);
-    }
+    ExpectEveryFile(volume.value(), spec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Disc, EverySectorKind,
@@ -218,12 +217,7 @@ TEST(IsoVolumeTrees, PrimaryTreeIsReadBesideJolietAndRockRidge) {
         MemorySource source(raw ? test::ToRawSectors(iso, false) : iso);
         DiscResult<IsoVolume> volume = OpenDetected(source);
         ASSERT_TRUE(volume);
-        for (const test::IsoFileSpec& file : spec.files) {
-            SCOPED_TRACE(file.path);
-            DiscResult<IsoFile> found = volume->Find(std::wstring(file.path.begin(), file.path.end()));
-            ASSERT_TRUE(found) << DiscFaultName(found.fault());
-            EXPECT_EQ(ReadAll(volume.value(), found.value()), file.content);
-        }
+        ExpectEveryFile(volume.value(), spec);
     }
 }
 
