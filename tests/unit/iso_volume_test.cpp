@@ -308,20 +308,38 @@ TEST(IsoVolumeFaults, ReadErrorsAreTold) {
     EXPECT_FALSE(volume->Read(found.value(), 0, into.data(), into.size()));
 }
 
-TEST(DetectLayout, Mode2Of2336BytesIsRefused) {
-    // The emulator tries these after raw MODE1, and reads them at the wrong
-    // offset: the reader says so rather than stage what it cannot serve.
-    Bytes iso = test::MakeIso(GameTree()).bytes;
-    Bytes image;
-    for (std::size_t s = 0; s < iso.size() / 2048; ++s) {
-        Bytes sector(2336, 0);
-        std::copy_n(&iso[s * 2048], 2048, &sector[24]);
-        image.insert(image.end(), sector.begin(), sector.end());
+TEST(Mode2Of2336Bytes, ServedOnlyWhereTheEmulatorReadsThem) {
+    // The emulator reads these sectors at 24, the offset of raw MODE2 ones,
+    // while their data begins at 8: an image made that way serves, one that
+    // keeps its data where such sectors do is refused, from a bare image and
+    // from a CUE sheet alike.
+    const IsoSpec spec = GameTree();
+    const Bytes iso = test::MakeIso(spec).bytes;
+    const SectorLayout fromSheet = LayoutOf(ParseCueSheet("FILE d BINARY\nTRACK 01 MODE2/2336\n")->tracks[0]).value();
+    for (std::size_t dataAt : {24, 8}) {
+        SCOPED_TRACE(dataAt);
+        Bytes image;
+        for (std::size_t s = 0; s < iso.size() / 2048; ++s) {
+            Bytes sector(2336, 0);
+            std::copy_n(&iso[s * 2048], 2048, &sector[dataAt]);
+            image.insert(image.end(), sector.begin(), sector.end());
+        }
+        MemorySource source(image);
+        DiscResult<SectorLayout> layout = DetectLayout(source);
+        DiscResult<IsoVolume> volume = IsoVolume::Open(source, fromSheet);
+        if (dataAt == 24) {
+            ASSERT_TRUE(layout);
+            EXPECT_EQ(layout->sectorBytes, 2336u);
+            EXPECT_EQ(layout->dataOffset, 24u);
+            ASSERT_TRUE(volume);
+            ExpectEveryFile(volume.value(), spec);
+        } else {
+            ASSERT_FALSE(layout);
+            EXPECT_EQ(layout.fault(), DiscFault::kUnsupportedSectors);
+            ASSERT_FALSE(volume);
+            EXPECT_EQ(volume.fault(), DiscFault::kUnsupportedSectors);
+        }
     }
-    MemorySource source(image);
-    DiscResult<SectorLayout> layout = DetectLayout(source);
-    ASSERT_FALSE(layout);
-    EXPECT_EQ(layout.fault(), DiscFault::kUnsupportedSectors);
 }
 
 }  // namespace
