@@ -71,7 +71,9 @@ TEST(ParseCueSheet, SheetsTheEmulatorReads) {
             EXPECT_EQ(got.file, want.file);
             EXPECT_EQ(got.startSector, want.start);
             EXPECT_EQ(got.index0.has_value(), want.index0 >= 0);
-            if (got.index0 && want.index0 >= 0) EXPECT_EQ(*got.index0, static_cast<std::uint64_t>(want.index0));
+            if (got.index0 && want.index0 >= 0) {
+                EXPECT_EQ(*got.index0, static_cast<std::uint64_t>(want.index0));
+            }
             EXPECT_EQ(got.pregapSectors, want.pregap);
         }
     }
