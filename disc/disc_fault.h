@@ -21,7 +21,9 @@ enum class DiscFault {
     // data CD at all (another kind of file, or an audio-only CD).
     kNotAnImage,
     // The image keeps its data in a form the emulator cannot read: MODE2/2336
-    // sectors, or a file stored interleaved or in several extents.
+    // sectors with their data where such sectors keep it (the emulator reads
+    // them at the raw offset), or a file stored interleaved or in several
+    // extents.
     kUnsupportedSectors,
     // A directory of the image is damaged: a record that does not fit its
     // directory, or a directory or file whose sectors lie past the end of the

@@ -91,6 +91,24 @@ std::optional<std::string> DosNameOf(std::wstring_view component) {
     return name;
 }
 
+// Whether the volume descriptor lies where `layout` puts sector 16; nothing
+// when the source fails to read it.
+std::optional<bool> HasVolumeDescriptor(ByteSource& source, const SectorLayout& layout) {
+    std::uint64_t at = layout.firstSectorOffset + kVolumeDescriptorSector * layout.sectorBytes + layout.dataOffset;
+    std::uint8_t head[7];
+    if (source.Size() < at + sizeof head) return false;
+    if (!source.ReadAt(at, head, sizeof head)) return std::nullopt;
+    return IsVolumeDescriptor(head);
+}
+
+// Whether a MODE2/2336 image the emulator would read at 24 holds its
+// volume where such sectors really keep their data, at 8: it cannot serve it.
+bool UnreadableMode2(ByteSource& source, SectorLayout layout) {
+    if (layout.sectorBytes != 2336) return false;
+    layout.dataOffset = 8;
+    return HasVolumeDescriptor(source, layout).value_or(false);
+}
+
 }  // namespace
 
 DiscResult<SectorLayout> LayoutOf(const CueTrack& firstTrack) {
@@ -99,8 +117,9 @@ DiscResult<SectorLayout> LayoutOf(const CueTrack& firstTrack) {
         case TrackMode::kMode1_2048: layout = {2048, 0, 0}; break;
         case TrackMode::kMode1_2352: layout = {2352, 16, 0}; break;
         case TrackMode::kMode2_2352: layout = {2352, 24, 0}; break;
-        // The emulator reads these at the raw offset of 24, past the data.
-        case TrackMode::kMode2_2336: return DiscFault::kUnsupportedSectors;
+        // The emulator reads these at the offset of raw MODE2 sectors, 24,
+        // where their data begins at 8: only images made that way serve.
+        case TrackMode::kMode2_2336: layout = {2336, 24, 0}; break;
         case TrackMode::kAudio: return DiscFault::kNoDataTrack;
     }
     // The emulator numbers the first track's sectors from its INDEX 01 plus
@@ -111,30 +130,14 @@ DiscResult<SectorLayout> LayoutOf(const CueTrack& firstTrack) {
 }
 
 DiscResult<SectorLayout> DetectLayout(ByteSource& source) {
-    struct Candidate {
-        SectorLayout layout;
-        bool readable;
-    };
     // In the order the emulator tries them.
-    const Candidate candidates[] = {
-        {{2048, 0, 0}, true},
-        {{2352, 16, 0}, true},
-        {{2336, 24, 0}, false},
-        {{2352, 24, 0}, true},
-    };
-    std::uint64_t size = source.Size();
-    for (const Candidate& candidate : candidates) {
-        std::uint64_t at = kVolumeDescriptorSector * candidate.layout.sectorBytes +
-                           candidate.layout.dataOffset;
-        std::uint8_t head[7];
-        if (size < at + sizeof head) continue;
-        if (!source.ReadAt(at, head, sizeof head)) return DiscFault::kReadFailed;
-        if (IsVolumeDescriptor(head)) {
-            if (!candidate.readable) return DiscFault::kUnsupportedSectors;
-            return candidate.layout;
-        }
+    const SectorLayout candidates[] = {{2048, 0, 0}, {2352, 16, 0}, {2336, 24, 0}, {2352, 24, 0}};
+    for (const SectorLayout& layout : candidates) {
+        std::optional<bool> found = HasVolumeDescriptor(source, layout);
+        if (!found) return DiscFault::kReadFailed;
+        if (*found) return layout;
     }
-    return DiscFault::kNotAnImage;
+    return UnreadableMode2(source, {2336, 24, 0}) ? DiscFault::kUnsupportedSectors : DiscFault::kNotAnImage;
 }
 
 IsoVolume::IsoVolume(ByteSource& source, SectorLayout layout)
@@ -150,7 +153,9 @@ DiscResult<IsoVolume> IsoVolume::Open(ByteSource& source, SectorLayout layout) {
     if (!volume.ReadData(kVolumeDescriptorSector, 0, descriptor, sizeof descriptor)) {
         return DiscFault::kReadFailed;
     }
-    if (!IsVolumeDescriptor(descriptor)) return DiscFault::kNotAnImage;
+    if (!IsVolumeDescriptor(descriptor)) {
+        return UnreadableMode2(source, layout) ? DiscFault::kUnsupportedSectors : DiscFault::kNotAnImage;
+    }
     if (Little16(descriptor + 128) != kDataBytes) return DiscFault::kAbsurdLength;
     volume.volumeSectors_ = Little32(descriptor + 80);
     if (volume.volumeSectors_ > kMaxVolumeSectors) return DiscFault::kAbsurdLength;

@@ -27,19 +27,22 @@ namespace zolvan {
 
 // Where a data track's 2048-byte sectors lie in its file.
 struct SectorLayout {
-    std::uint32_t sectorBytes = 2048;       // 2048, or 2352 for raw sectors
-    std::uint32_t dataOffset = 0;           // 0; 16 in raw MODE1, 24 in raw MODE2 form 1
+    std::uint32_t sectorBytes = 2048;       // 2048; 2352 for raw sectors; 2336 for MODE2/2336
+    std::uint32_t dataOffset = 0;           // 0; 16 in raw MODE1; 24 in raw MODE2 form 1 and,
+                                            // as the emulator reads them, in MODE2/2336
     std::uint64_t firstSectorOffset = 0;    // byte offset of the track's sector 0 in the file
 };
 
 // The layout of a CUE sheet's first track (the data track the emulator
-// mounts); kNoDataTrack when the CD does not start with one,
-// kUnsupportedSectors for MODE2/2336.
+// mounts), as the emulator reads it; kNoDataTrack when the CD does not start
+// with one.
 DiscResult<SectorLayout> LayoutOf(const CueTrack& firstTrack);
 
 // The layout of a bare image file, tried as the emulator tries it: 2048-byte
-// sectors, then raw MODE1, then raw MODE2, each by looking for the volume
-// descriptor at sector 16. kNotAnImage when none holds one.
+// sectors, then raw MODE1, MODE2/2336 and raw MODE2, each by looking for the
+// volume descriptor at sector 16. kNotAnImage when none holds one;
+// kUnsupportedSectors for MODE2/2336 sectors that keep their data where the
+// emulator does not read it.
 DiscResult<SectorLayout> DetectLayout(ByteSource& source);
 
 // A file found in the volume.
@@ -51,7 +54,8 @@ struct IsoFile {
 class IsoVolume {
 public:
     // Reads the primary volume descriptor and the root directory's record.
-    // The source must outlive the volume.
+    // The source must outlive the volume. kNotAnImage when the descriptor is
+    // not where the layout puts it (kUnsupportedSectors as DetectLayout says).
     static DiscResult<IsoVolume> Open(ByteSource& source, SectorLayout layout);
 
     // The file at a DOS path relative to the CD's root, such as

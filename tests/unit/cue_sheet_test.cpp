@@ -71,7 +71,9 @@ TEST(ParseCueSheet, SheetsTheEmulatorReads) {
             EXPECT_EQ(got.file, want.file);
             EXPECT_EQ(got.startSector, want.start);
             EXPECT_EQ(got.index0.has_value(), want.index0 >= 0);
-            if (got.index0 && want.index0 >= 0) EXPECT_EQ(*got.index0, static_cast<std::uint64_t>(want.index0));
+            if (got.index0 && want.index0 >= 0) {
+                EXPECT_EQ(*got.index0, static_cast<std::uint64_t>(want.index0));
+            }
             EXPECT_EQ(got.pregapSectors, want.pregap);
         }
     }
@@ -124,7 +126,7 @@ TEST(LayoutOf, FirstTrackOfEachKind) {
         {"FILE d BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n", SectorLayout{2048, 0, 0}, {}},
         {"FILE d BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", SectorLayout{2352, 16, 0}, {}},
         {"FILE d BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n", SectorLayout{2352, 24, 0}, {}},
-        {"FILE d BINARY\nTRACK 01 MODE2/2336\nINDEX 01 00:00:00\n", std::nullopt, DiscFault::kUnsupportedSectors},
+        {"FILE d BINARY\nTRACK 01 MODE2/2336\nINDEX 01 00:00:00\n", SectorLayout{2336, 24, 0}, {}},
         {"FILE d BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", std::nullopt, DiscFault::kNoDataTrack},
         // The emulator numbers the track from 150 here: sector 16 is not on it.
         {"FILE d BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:02:00\n", std::nullopt, DiscFault::kNoDataTrack},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "tests/unit/iso_writer.h"
 
@@ -41,6 +42,17 @@ std::string ReadAll(IsoVolume& volume, const IsoFile& file) {
     return bytes;
 }
 
+// Every file of the spec, found by its path and read whole.
+void ExpectEveryFile(IsoVolume& volume, const IsoSpec& spec) {
+    for (const test::IsoFileSpec& file : spec.files) {
+        SCOPED_TRACE(file.path);
+        DiscResult<IsoFile> found = volume.Find(std::wstring(file.path.begin(), file.path.end()));
+        ASSERT_TRUE(found) << DiscFaultName(found.fault());
+        EXPECT_EQ(found->length, file.content.size());
+        EXPECT_EQ(ReadAll(volume, found.value()), file.content);
+    }
+}
+
 // Opens an image as the launcher does: its layout first, then the volume.
 DiscResult<IsoVolume> OpenDetected(MemorySource& source) {
     DiscResult<SectorLayout> layout = DetectLayout(source);
@@ -76,14 +88,7 @@ TEST_P(EverySectorKind, LayoutIsDetectedAndEveryFileReadsWhole) {
 
     DiscResult<IsoVolume> volume = IsoVolume::Open(source, layout.value());
     ASSERT_TRUE(volume) << DiscFaultName(volume.fault());
-    for (const test::IsoFileSpec& file : spec.files) {
-        std::wstring path(file.path.begin(), file.path.end());
-        SCOPED_TRACE(file.path);
-        DiscResult<IsoFile> found = volume->Find(path);
-        ASSERT_TRUE(found) << DiscFaultName(found.fault());
-        EXPECT_EQ(found->length, file.content.size());
-        EXPECT_EQ(ReadAll(volume.value(), found.value()), file.content);
-    }
+    ExpectEveryFile(volume.value(), spec);
 }
 
 TEST_P(EverySectorKind, PiecesAcrossSectorSeamsAndReadsPerRun) {
@@ -115,6 +120,23 @@ TEST_P(EverySectorKind, PiecesAcrossSectorSeamsAndReadsPerRun) {
     char byte;
     EXPECT_FALSE(volume->Read(file.value(), content.size(), &byte, 1));
     EXPECT_FALSE(volume->Read(file.value(), ~std::uint64_t{0}, &byte, 1));
+}
+
+TEST_P(EverySectorKind, FolderOverSeveralSectors) {
+    // 150 records of 46 bytes take four sectors, each ending in padding.
+    IsoSpec spec;
+    for (int i = 0; i < 150; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "QEB/TRAKS/FILE%04d.DAT", i);
+        spec.files.push_back({name, name});
+    }
+    spec.files.push_back({"QEB/TRAKS/FR/VOICES.DAT", "voices"});
+    BuiltIso built = test::MakeIso(spec);
+    ASSERT_GT(built.recordAt.at("QEB/TRAKS/FILE0149.DAT") / 2048, std::size_t{built.extentOf.at("QEB/TRAKS")} + 2);
+    MemorySource source(GetParam().raw ? test::ToRawSectors(built.bytes, GetParam().mode2) : built.bytes);
+    DiscResult<IsoVolume> volume = OpenDetected(source);
+    ASSERT_TRUE(volume);
+    ExpectEveryFile(volume.value(), spec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Disc, EverySectorKind,
@@ -195,12 +217,7 @@ TEST(IsoVolumeTrees, PrimaryTreeIsReadBesideJolietAndRockRidge) {
         MemorySource source(raw ? test::ToRawSectors(iso, false) : iso);
         DiscResult<IsoVolume> volume = OpenDetected(source);
         ASSERT_TRUE(volume);
-        for (const test::IsoFileSpec& file : spec.files) {
-            SCOPED_TRACE(file.path);
-            DiscResult<IsoFile> found = volume->Find(std::wstring(file.path.begin(), file.path.end()));
-            ASSERT_TRUE(found) << DiscFaultName(found.fault());
-            EXPECT_EQ(ReadAll(volume.value(), found.value()), file.content);
-        }
+        ExpectEveryFile(volume.value(), spec);
     }
 }
 
@@ -291,20 +308,38 @@ TEST(IsoVolumeFaults, ReadErrorsAreTold) {
     EXPECT_FALSE(volume->Read(found.value(), 0, into.data(), into.size()));
 }
 
-TEST(DetectLayout, Mode2Of2336BytesIsRefused) {
-    // The emulator tries these after raw MODE1, and reads them at the wrong
-    // offset: the reader says so rather than stage what it cannot serve.
-    Bytes iso = test::MakeIso(GameTree()).bytes;
-    Bytes image;
-    for (std::size_t s = 0; s < iso.size() / 2048; ++s) {
-        Bytes sector(2336, 0);
-        std::copy_n(&iso[s * 2048], 2048, &sector[24]);
-        image.insert(image.end(), sector.begin(), sector.end());
+TEST(Mode2Of2336Bytes, ServedOnlyWhereTheEmulatorReadsThem) {
+    // The emulator reads these sectors at 24, the offset of raw MODE2 ones,
+    // while their data begins at 8: an image made that way serves, one that
+    // keeps its data where such sectors do is refused, from a bare image and
+    // from a CUE sheet alike.
+    const IsoSpec spec = GameTree();
+    const Bytes iso = test::MakeIso(spec).bytes;
+    const SectorLayout fromSheet = LayoutOf(ParseCueSheet("FILE d BINARY\nTRACK 01 MODE2/2336\n")->tracks[0]).value();
+    for (std::size_t dataAt : {24, 8}) {
+        SCOPED_TRACE(dataAt);
+        Bytes image;
+        for (std::size_t s = 0; s < iso.size() / 2048; ++s) {
+            Bytes sector(2336, 0);
+            std::copy_n(&iso[s * 2048], 2048, &sector[dataAt]);
+            image.insert(image.end(), sector.begin(), sector.end());
+        }
+        MemorySource source(image);
+        DiscResult<SectorLayout> layout = DetectLayout(source);
+        DiscResult<IsoVolume> volume = IsoVolume::Open(source, fromSheet);
+        if (dataAt == 24) {
+            ASSERT_TRUE(layout);
+            EXPECT_EQ(layout->sectorBytes, 2336u);
+            EXPECT_EQ(layout->dataOffset, 24u);
+            ASSERT_TRUE(volume);
+            ExpectEveryFile(volume.value(), spec);
+        } else {
+            ASSERT_FALSE(layout);
+            EXPECT_EQ(layout.fault(), DiscFault::kUnsupportedSectors);
+            ASSERT_FALSE(volume);
+            EXPECT_EQ(volume.fault(), DiscFault::kUnsupportedSectors);
+        }
     }
-    MemorySource source(image);
-    DiscResult<SectorLayout> layout = DetectLayout(source);
-    ASSERT_FALSE(layout);
-    EXPECT_EQ(layout.fault(), DiscFault::kUnsupportedSectors);
 }
 
 }  // namespace

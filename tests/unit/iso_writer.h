@@ -2,8 +2,9 @@
 // memory, whose records a test can then damage on purpose.
 //
 // Layout: sectors 0-15 empty, the primary volume descriptor at 16, a Joliet
-// supplementary descriptor at 17 when asked for, the terminator, then one
-// sector per directory (primary tree first, then Joliet's), then the files.
+// supplementary descriptor at 17 when asked for, the terminator, then the
+// directories (primary tree first, then Joliet's), each in as many sectors as
+// its records take, then the files.
 // With Rock Ridge each primary record carries a SUSP area after its name.
 #pragma once
 
@@ -13,7 +14,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -129,63 +129,108 @@ inline BuiltIso MakeIso(const IsoSpec& spec) {
     for (const IsoFileSpec& f : spec.files) {
         for (std::string p = Parent(f.path); !p.empty(); p = Parent(p)) folderSet.insert(p);
     }
-    std::vector<std::string> folders(folderSet.begin(), folderSet.end());
-
+    const std::vector<std::string> folders(folderSet.begin(), folderSet.end());
     const int trees = spec.jolietRockRidge ? 2 : 1;
-    const std::uint32_t firstDirectory = 16 + trees + 1;
-    std::map<std::string, std::uint32_t> folderSector[2];
+
+    // What each folder of each tree lists after "." and "..": its folders,
+    // then its files, each with the name and Rock Ridge entries it stores.
+    struct Entry {
+        std::string path;
+        bool directory;
+        std::string ident;
+        Bytes systemUse;
+        const std::string* content;
+    };
+    auto entriesOf = [&](int tree, const std::string& folder) {
+        const bool joliet = tree == 1;
+        const bool rockRidge = spec.jolietRockRidge && !joliet;
+        auto stored = [&](const std::string& leaf, bool directory) {
+            std::string name = directory || !spec.versionSuffix ? leaf : leaf + ";1";
+            return joliet ? Utf16BigEndian(Lower(name)) : name;
+        };
+        std::vector<Entry> entries;
+        for (const std::string& child : folders) {
+            if (!child.empty() && Parent(child) == folder) {
+                entries.push_back({child, true, stored(Leaf(child), true),
+                                   rockRidge ? RockRidge(Leaf(child), false) : Bytes{}, nullptr});
+            }
+        }
+        for (const IsoFileSpec& f : spec.files) {
+            if (Parent(f.path) != folder) continue;
+            entries.push_back({f.path, false, stored(Leaf(f.path), false),
+                               rockRidge ? RockRidge(Leaf(f.path), false) : Bytes{},
+                               joliet ? &spec.jolietContent : &f.content});
+        }
+        return entries;
+    };
+    // Records never cross a sector's end: one that would starts the next.
+    auto layOut = [](std::vector<Bytes> records, std::vector<std::size_t>* offsets) {
+        Bytes listing;
+        for (const Bytes& record : records) {
+            if (listing.size() / kSector != (listing.size() + record.size() - 1) / kSector) {
+                listing.resize((listing.size() / kSector + 1) * kSector, 0);
+            }
+            if (offsets) offsets->push_back(listing.size());
+            listing.insert(listing.end(), record.begin(), record.end());
+        }
+        listing.resize((listing.size() + kSector - 1) / kSector * kSector, 0);
+        return listing;
+    };
+    auto recordsOf = [&](int tree, const std::string& folder, const std::map<std::string, std::uint32_t>& sector,
+                         const std::map<std::string, std::uint32_t>& length) {
+        const bool rockRidge = spec.jolietRockRidge && tree == 0;
+        const std::string parent = folder.empty() ? "" : Parent(folder);
+        std::vector<Bytes> records{
+            Record(sector.at(folder), length.at(folder), true, std::string(1, '\0'),
+                   rockRidge && folder.empty() ? RockRidge("", true) : Bytes{}),
+            Record(sector.at(parent), length.at(parent), true, std::string(1, '\1'))};
+        for (const Entry& e : entriesOf(tree, folder)) {
+            std::uint32_t bytes = e.directory ? length.at(e.path) : static_cast<std::uint32_t>(e.content->size());
+            records.push_back(Record(sector.at(e.path), bytes, e.directory, e.ident, e.systemUse));
+        }
+        return records;
+    };
+
+    // First the sizes, with any extents; then the places; then the bytes.
+    std::map<std::string, std::uint32_t> sector[2], length[2];
+    std::uint32_t next = 16 + trees + 1;
     for (int t = 0; t < trees; ++t) {
-        for (std::size_t i = 0; i < folders.size(); ++i) {
-            folderSector[t][folders[i]] = firstDirectory + static_cast<std::uint32_t>(t * folders.size() + i);
+        for (const std::string& folder : folders) sector[t][folder] = length[t][folder] = 0;
+        for (const IsoFileSpec& f : spec.files) sector[t][f.path] = 0;
+        for (const std::string& folder : folders) {
+            length[t][folder] = static_cast<std::uint32_t>(layOut(recordsOf(t, folder, sector[t], length[t]), nullptr).size());
+        }
+        for (const std::string& folder : folders) {
+            sector[t][folder] = next;
+            next += length[t][folder] / kSector;
         }
     }
-    std::uint32_t next = firstDirectory + static_cast<std::uint32_t>(trees * folders.size());
-    std::map<std::string, std::uint32_t> fileSector[2];
     for (int t = 0; t < trees; ++t) {
         for (const IsoFileSpec& f : spec.files) {
-            fileSector[t][f.path] = next;
-            const std::string& content = t == 0 ? f.content : spec.jolietContent;
-            next += static_cast<std::uint32_t>(std::max<std::size_t>(1, (content.size() + kSector - 1) / kSector));
+            sector[t][f.path] = next;
+            std::size_t bytes = t == 0 ? f.content.size() : spec.jolietContent.size();
+            next += static_cast<std::uint32_t>(std::max<std::size_t>(1, (bytes + kSector - 1) / kSector));
         }
     }
 
     BuiltIso built;
     built.bytes.assign(std::size_t{next} * kSector, 0);
     Bytes& image = built.bytes;
-
     for (int t = 0; t < trees; ++t) {
-        const bool joliet = t == 1;
-        auto name = [&](const std::string& leaf, bool directory) {
-            std::string stored = directory || !spec.versionSuffix ? leaf : leaf + ";1";
-            return joliet ? Utf16BigEndian(Lower(stored)) : stored;
-        };
         for (const std::string& folder : folders) {
-            Bytes dir;
-            std::uint32_t self = folderSector[t][folder];
-            const bool rr = spec.jolietRockRidge && !joliet;
-            auto append = [&](const Bytes& record) { dir.insert(dir.end(), record.begin(), record.end()); };
-            append(Record(self, kSector, true, std::string(1, '\0'), rr && folder.empty() ? RockRidge("", true) : Bytes{}));
-            append(Record(folderSector[t][folder.empty() ? "" : Parent(folder)], kSector, true, std::string(1, '\1')));
-            auto place = [&](const std::string& path, const Bytes& record) {
-                if (!joliet) built.recordAt[path] = std::size_t{self} * kSector + dir.size();
-                append(record);
-            };
-            for (const std::string& child : folders) {
-                if (!child.empty() && Parent(child) == folder) {
-                    place(child, Record(folderSector[t][child], kSector, true, name(Leaf(child), true),
-                                        rr ? RockRidge(Leaf(child), false) : Bytes{}));
+            std::vector<std::size_t> offsets;
+            Bytes listing = layOut(recordsOf(t, folder, sector[t], length[t]), &offsets);
+            const std::size_t at = std::size_t{sector[t][folder]} * kSector;
+            std::memcpy(&image[at], listing.data(), listing.size());
+            std::vector<Entry> entries = entriesOf(t, folder);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (t == 0) built.recordAt[entries[i].path] = at + offsets[i + 2];
+                if (!entries[i].directory) {
+                    std::memcpy(&image[std::size_t{sector[t][entries[i].path]} * kSector], entries[i].content->data(),
+                                entries[i].content->size());
                 }
             }
-            for (const IsoFileSpec& f : spec.files) {
-                if (Parent(f.path) != folder) continue;
-                const std::string& content = joliet ? spec.jolietContent : f.content;
-                place(f.path, Record(fileSector[t][f.path], static_cast<std::uint32_t>(content.size()), false,
-                                     name(Leaf(f.path), false), rr ? RockRidge(Leaf(f.path), false) : Bytes{}));
-                std::memcpy(&image[std::size_t{fileSector[t][f.path]} * kSector], content.data(), content.size());
-            }
-            if (dir.size() > kSector) throw std::length_error("a test folder outgrew its one sector");
-            std::memcpy(&image[std::size_t{self} * kSector], dir.data(), dir.size());
-            if (!joliet) built.extentOf[folder] = self;
+            if (t == 0) built.extentOf[folder] = sector[t][folder];
         }
     }
 
@@ -199,7 +244,7 @@ inline BuiltIso MakeIso(const IsoSpec& spec) {
         Both16(vd + 124, 1);
         Both16(vd + 128, kSector);
         if (t == 1) std::memcpy(vd + 88, "%/E", 3);  // UCS-2 level 3
-        Bytes root = Record(folderSector[t][""], kSector, true, std::string(1, '\0'));
+        Bytes root = Record(sector[t][""], length[t][""], true, std::string(1, '\0'));
         std::memcpy(vd + 156, root.data(), 34);
     }
     std::uint8_t* terminator = &image[(16 + trees) * kSector];
