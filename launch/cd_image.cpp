@@ -1,7 +1,6 @@
 #include "launch/cd_image.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <map>
 #include <string_view>
 #include <utility>

@@ -10,10 +10,13 @@ namespace zolvan {
 
 namespace {
 
-// Reads of a CD image come small and close together: a sector of raw 2352
-// bytes at a time, a directory record after another. One read of this many
-// bytes serves a run of them.
+// Reads of a CD image's directories come small and close together: a
+// record after another, a sector at a time. One read of this many bytes
+// serves a run of them.
 constexpr std::size_t kReadAheadBytes = 256 * 1024;
+// A read this large (a file's run of sectors) goes straight into the
+// caller's buffer: a copy through the window would cost more than it saves.
+constexpr std::size_t kReadThroughBytes = 32 * 1024;
 
 class Win32ReadableFile final : public ReadableFile {
 public:
@@ -25,7 +28,7 @@ public:
     {
         if (offset > size_ || count > size_ - offset)
             return {SystemErrorText(ERROR_HANDLE_EOF)};
-        if (count >= kReadAheadBytes)
+        if (count >= kReadThroughBytes)
             return ReadThrough(offset, static_cast<char*>(into), count);
         if (offset < windowStart_ || offset + count > windowStart_ + window_.size()) {
             window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kReadAheadBytes, size_ - offset)));
@@ -74,10 +77,12 @@ OpenedFile Win32System::OpenReadable(const std::wstring& path)
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid())
         return {nullptr, SystemErrorText(GetLastError())};
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(handle.get(), &size))
+    DWORD high = 0;
+    const DWORD low = GetFileSize(handle.get(), &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)
         return {nullptr, SystemErrorText(GetLastError())};
-    return {std::make_unique<Win32ReadableFile>(std::move(handle), static_cast<std::uint64_t>(size.QuadPart)), {}};
+    const std::uint64_t size = static_cast<std::uint64_t>(high) << 32 | low;
+    return {std::make_unique<Win32ReadableFile>(std::move(handle), size), {}};
 }
 
 std::vector<std::wstring> Win32System::FileNamesIn(const std::wstring& folder)
