@@ -97,8 +97,11 @@ class TheGameIsHeard(unittest.TestCase):
         found = {}
         for record in ("MSCDEX.TXT", "SOUND.TXT"):
             found.update(line.split("=", 1) for line in (app / record).read_text("latin-1").splitlines())
-        blaster, ultrasnd = expected_environment((app / "dosbox.conf").read_text("latin-1"))
-        self.assertEqual(found["cd"], "D", found)
+        conf = (app / "dosbox.conf").read_text("latin-1")
+        mounted = re.search(r'^IMGMOUNT (\w) "(.*)" -t iso\r?$', conf, re.M)
+        self.assertEqual(mounted.group(2).rsplit("\\", 1)[-1], cue.name, conf)
+        blaster, ultrasnd = expected_environment(conf)
+        self.assertEqual(found["cd"], mounted.group(1), found)
         self.assertEqual(found["cdcheck"], "ADAD", found)
         self.assertEqual(found["cdfile"], contents["HMIDET.386"].split(b"\r\n")[0].decode(), found)
         self.assertEqual((found["blaster"], found["ultrasnd"]), (blaster, ultrasnd))
