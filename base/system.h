@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/language.h"
 
@@ -50,6 +52,27 @@ struct DiskSpace {
 // asks the copy to stop.
 using CopyListener = std::function<bool(std::int64_t bytesCopied)>;
 
+// Gives the bytes of a file being written, `count` of them from `offset`
+// into `into`; fails with the reason when they cannot be had.
+using ByteFeed = std::function<Outcome(std::int64_t offset, void* into, std::size_t count)>;
+
+// A file open for reading at any offset, such as a CD image. Closed when it
+// is destroyed.
+class ReadableFile {
+public:
+    virtual ~ReadableFile() = default;
+    virtual std::uint64_t Size() = 0;
+    // Reads exactly `count` bytes at `offset`; fails, with the system's
+    // sentence, when it cannot (past the end included).
+    virtual Outcome ReadAt(std::uint64_t offset, void* into, std::size_t count) = 0;
+};
+
+// A file opened for reading, or the system's reason why it could not be.
+struct OpenedFile {
+    std::unique_ptr<ReadableFile> file;
+    std::wstring reason;
+};
+
 class System {
 public:
     virtual ~System() = default;
@@ -73,6 +96,21 @@ public:
     // finish leaves no part of a file behind.
     virtual CopyOutcome CopyReplacing(const std::wstring& source, const std::wstring& destination,
                                      const CopyListener& listener) = 0;
+
+    // Writes the `length` bytes that `feed` gives to `destination`, in pieces
+    // it chooses, and otherwise as CopyReplacing does: the same results, the
+    // same replacing and progress, nothing left of a write that does not
+    // finish. A feed that fails ends it as a source that failed, with the
+    // feed's reason.
+    virtual CopyOutcome WriteReplacing(const std::wstring& destination, std::int64_t length,
+                                       const ByteFeed& feed, const CopyListener& listener) = 0;
+
+    // The names, without their folder, of the files (not the folders) in
+    // `folder`, in no particular order; none when it cannot be listed.
+    virtual std::vector<std::wstring> FileNamesIn(const std::wstring& folder) = 0;
+
+    // Opens the file at `path` for reading, sharing it with other readers.
+    virtual OpenedFile OpenReadable(const std::wstring& path) = 0;
 
     // The space on the drive that holds `folder`, or nothing when the system
     // cannot tell.

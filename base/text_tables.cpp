@@ -40,6 +40,38 @@ constexpr TextTable kEnglish = {
     L"The CD of Zolvan Zazo is no longer in {drive}, so the file {file} could not be copied and the game "
     L"cannot start." ZZ_PARAGRAPH L"{reason}"
     ZZ_PARAGRAPH L"Please put the CD back in and start Zolvan.exe again.",
+    L"The folder {folder} holds more than one CD image:{names}"
+    ZZ_PARAGRAPH L"Zolvan Zazo plays from one image only. Please keep the image of the Zolvan Zazo CD in the "
+    L"folder, move the others elsewhere, and start Zolvan.exe again.",
+    L"The CD image {image} could not be opened, so Zolvan Zazo cannot start." ZZ_PARAGRAPH L"{reason}",
+    L"The CD image {image} is not of the Zolvan Zazo CD: it holds no \\QEB\\ZOLQEB.EXE, so the game cannot "
+    L"start." ZZ_PARAGRAPH L"Please put an image of the Zolvan Zazo CD in its place, or insert the CD, and "
+    L"start Zolvan.exe again.",
+    L"The CD image {image} names the file {file}, which is not in {folder}, so Zolvan Zazo cannot start."
+    ZZ_PARAGRAPH L"Please put {file} beside the image, and start Zolvan.exe again.",
+    L"The CD image {image} cannot be read: {problem}. Zolvan Zazo cannot start from it."
+    ZZ_PARAGRAPH L"Please make the image anew from the CD of Zolvan Zazo, or insert the CD, and start "
+    L"Zolvan.exe again.",
+    {
+        L"it ends before the end of the CD it describes",
+        L"it is not an image of a CD",
+        L"its directories point outside the image",
+        L"a directory in it contains itself",
+        L"it gives lengths that no CD can hold",
+        L"its sectors are of a kind that DOSBox cannot read",
+        L"it is not a CUE sheet that DOSBox can read",
+        L"it has no data track",
+        L"it names a file outside its own folder",
+        L"it names a file with letters other than plain ones",
+    },
+    L"The file {file} could not be read from the CD image {image}, so Zolvan Zazo cannot start."
+    ZZ_PARAGRAPH L"{reason}"
+    ZZ_PARAGRAPH L"Please make the image anew from the CD of Zolvan Zazo, or insert the CD, and start "
+    L"Zolvan.exe again.",
+    L"DOSBox cannot use the CD image {image}, whose path is too long or has letters that DOSBox cannot "
+    L"read, so Zolvan Zazo cannot start."
+    ZZ_PARAGRAPH L"Please rename the image with a short name of plain letters, such as ZOLVAN.ISO, or move "
+    L"the folder to a shorter path, for example C:\\Games\\Zolvan, and start Zolvan.exe again.",
 };
 
 constexpr TextTable kFrench = {
@@ -80,6 +112,43 @@ constexpr TextTable kFrench = {
     L"Le CD de Zolvan Zazo n'est plus dans {drive}, le fichier {file} n'a donc pas pu être copié et le jeu "
     L"ne peut pas démarrer." ZZ_PARAGRAPH L"{reason}"
     ZZ_PARAGRAPH L"Veuillez remettre le CD dans le lecteur, puis relancer Zolvan.exe.",
+    L"Le dossier {folder} contient plus d'une image de CD :{names}"
+    ZZ_PARAGRAPH L"Zolvan Zazo ne démarre qu'à partir d'une seule image. Veuillez garder dans le dossier "
+    L"l'image du CD de Zolvan Zazo, déplacer les autres ailleurs, puis relancer Zolvan.exe.",
+    L"L'image de CD {image} n'a pas pu être ouverte, Zolvan Zazo ne peut donc pas démarrer."
+    ZZ_PARAGRAPH L"{reason}",
+    L"L'image de CD {image} n'est pas celle du CD de Zolvan Zazo : elle ne contient pas \\QEB\\ZOLQEB.EXE, "
+    L"le jeu ne peut donc pas démarrer."
+    ZZ_PARAGRAPH L"Veuillez la remplacer par une image du CD de Zolvan Zazo, ou insérer le CD, puis relancer "
+    L"Zolvan.exe.",
+    L"L'image de CD {image} désigne le fichier {file}, qui ne se trouve pas dans {folder}, Zolvan Zazo ne "
+    L"peut donc pas démarrer."
+    ZZ_PARAGRAPH L"Veuillez placer {file} à côté de l'image, puis relancer Zolvan.exe.",
+    L"L'image de CD {image} ne peut pas être lue : {problem}. Zolvan Zazo ne peut pas démarrer à partir "
+    L"de celle-ci."
+    ZZ_PARAGRAPH L"Veuillez refaire l'image à partir du CD de Zolvan Zazo, ou insérer le CD, puis relancer "
+    L"Zolvan.exe.",
+    {
+        L"elle s'arrête avant la fin du CD qu'elle décrit",
+        L"ce n'est pas une image de CD",
+        L"ses dossiers pointent hors de l'image",
+        L"un de ses dossiers se contient lui-même",
+        L"elle indique des tailles qu'aucun CD ne peut contenir",
+        L"ses secteurs sont d'un type que DOSBox ne sait pas lire",
+        L"ce n'est pas une feuille CUE que DOSBox sait lire",
+        L"elle n'a pas de piste de données",
+        L"elle désigne un fichier hors de son propre dossier",
+        L"elle désigne un fichier dont le nom contient des accents ou des caractères spéciaux",
+    },
+    L"Le fichier {file} n'a pas pu être lu dans l'image de CD {image}, Zolvan Zazo ne peut donc pas "
+    L"démarrer." ZZ_PARAGRAPH L"{reason}"
+    ZZ_PARAGRAPH L"Veuillez refaire l'image à partir du CD de Zolvan Zazo, ou insérer le CD, puis relancer "
+    L"Zolvan.exe.",
+    L"DOSBox ne peut pas utiliser l'image de CD {image}, dont le chemin est trop long ou contient des "
+    L"caractères que DOSBox ne sait pas lire, Zolvan Zazo ne peut donc pas démarrer."
+    ZZ_PARAGRAPH L"Veuillez donner à l'image un nom court sans accents ni caractères spéciaux, par exemple "
+    L"ZOLVAN.ISO, ou déplacer le dossier vers un chemin plus court, par exemple C:\\Jeux\\Zolvan, puis "
+    L"relancer Zolvan.exe.",
 };
 
 constexpr TextTable kGerman = {
@@ -120,6 +189,43 @@ constexpr TextTable kGerman = {
     L"Die CD von Zolvan Zazo ist nicht mehr in {drive}, daher konnte die Datei {file} nicht kopiert werden "
     L"und das Spiel kann nicht starten." ZZ_PARAGRAPH L"{reason}"
     ZZ_PARAGRAPH L"Bitte legen Sie die CD wieder ein und starten Sie Zolvan.exe erneut.",
+    L"Der Ordner {folder} enthält mehr als ein CD-Abbild:{names}"
+    ZZ_PARAGRAPH L"Zolvan Zazo startet nur von einem einzigen Abbild. Bitte behalten Sie das Abbild der CD "
+    L"von Zolvan Zazo im Ordner, verschieben Sie die anderen an einen anderen Ort und starten Sie Zolvan.exe "
+    L"erneut.",
+    L"Das CD-Abbild {image} konnte nicht geöffnet werden, daher kann Zolvan Zazo nicht starten."
+    ZZ_PARAGRAPH L"{reason}",
+    L"Das CD-Abbild {image} ist kein Abbild der CD von Zolvan Zazo: Es enthält kein \\QEB\\ZOLQEB.EXE, "
+    L"daher kann das Spiel nicht starten."
+    ZZ_PARAGRAPH L"Bitte ersetzen Sie es durch ein Abbild der CD von Zolvan Zazo oder legen Sie die CD ein, "
+    L"und starten Sie Zolvan.exe erneut.",
+    L"Das CD-Abbild {image} nennt die Datei {file}, die nicht in {folder} liegt, daher kann Zolvan Zazo "
+    L"nicht starten."
+    ZZ_PARAGRAPH L"Bitte legen Sie {file} neben das Abbild und starten Sie Zolvan.exe erneut.",
+    L"Das CD-Abbild {image} kann nicht gelesen werden: {problem}. Zolvan Zazo kann nicht davon starten."
+    ZZ_PARAGRAPH L"Bitte erstellen Sie das Abbild neu von der CD von Zolvan Zazo oder legen Sie die CD ein, "
+    L"und starten Sie Zolvan.exe erneut.",
+    {
+        L"es endet vor dem Ende der CD, die es beschreibt",
+        L"es ist kein Abbild einer CD",
+        L"seine Ordner verweisen auf Stellen außerhalb des Abbilds",
+        L"einer seiner Ordner enthält sich selbst",
+        L"es nennt Größen, die keine CD fassen kann",
+        L"seine Sektoren sind von einer Art, die DOSBox nicht lesen kann",
+        L"es ist keine CUE-Datei, die DOSBox lesen kann",
+        L"es hat keine Datenspur",
+        L"es nennt eine Datei außerhalb seines eigenen Ordners",
+        L"es nennt eine Datei, deren Name Umlaute oder Sonderzeichen enthält",
+    },
+    L"Die Datei {file} konnte nicht aus dem CD-Abbild {image} gelesen werden, daher kann Zolvan Zazo nicht "
+    L"starten." ZZ_PARAGRAPH L"{reason}"
+    ZZ_PARAGRAPH L"Bitte erstellen Sie das Abbild neu von der CD von Zolvan Zazo oder legen Sie die CD ein, "
+    L"und starten Sie Zolvan.exe erneut.",
+    L"DOSBox kann das CD-Abbild {image} nicht verwenden, da sein Pfad zu lang ist oder Zeichen enthält, die "
+    L"DOSBox nicht lesen kann. Daher kann Zolvan Zazo nicht starten."
+    ZZ_PARAGRAPH L"Bitte geben Sie dem Abbild einen kurzen Namen ohne Umlaute und Sonderzeichen, zum Beispiel "
+    L"ZOLVAN.ISO, oder verschieben Sie den Ordner an einen kürzeren Pfad, zum Beispiel C:\\Spiele\\Zolvan, "
+    L"und starten Sie Zolvan.exe erneut.",
 };
 
 #undef ZZ_PARAGRAPH

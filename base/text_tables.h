@@ -23,6 +23,15 @@ struct TextTable {
     const wchar_t* notEnoughSpace;          // {volume} {needed} {folder} {free}
     const wchar_t* cdFileNotRead;           // {file} {reason}
     const wchar_t* cdGone;                  // {drive} {file} {reason}
+    // A CD image in the app folder.
+    const wchar_t* severalImages;     // {folder} {names}: each name on a line of its own
+    const wchar_t* imageNotOpened;    // {image} {reason}
+    const wchar_t* notTheGameImage;   // {image}
+    const wchar_t* imageFileMissing;  // {image} {file} {folder}
+    const wchar_t* brokenImage;       // {image} {problem}: one of imageProblems
+    const wchar_t* imageProblems[10];  // in the order of ImageProblem (base/texts.h)
+    const wchar_t* imageFileNotRead;  // {image} {file} {reason}
+    const wchar_t* imageNoDosName;    // {image}
 };
 
 const TextTable& TextsIn(Language language);

@@ -149,4 +149,46 @@ std::wstring NoDosNameMessage(Language language, const std::wstring& folder)
     return Fill(TextsIn(language).noDosName, {{L"folder", folder}});
 }
 
+std::wstring SeveralImagesMessage(Language language, const std::wstring& folder,
+                                  const std::vector<std::wstring>& names)
+{
+    std::wstring list;
+    for (const std::wstring& name : names)
+        list += L"\r\n" + name;
+    return Fill(TextsIn(language).severalImages, {{L"folder", folder}, {L"names", list}});
+}
+
+std::wstring ImageNotOpenedMessage(Language language, const std::wstring& image, const std::wstring& reason)
+{
+    return Fill(TextsIn(language).imageNotOpened, {{L"image", image}, {L"reason", reason}});
+}
+
+std::wstring NotTheGameImageMessage(Language language, const std::wstring& image)
+{
+    return Fill(TextsIn(language).notTheGameImage, {{L"image", image}});
+}
+
+std::wstring ImageFileMissingMessage(Language language, const std::wstring& image, const std::wstring& file,
+                                     const std::wstring& folder)
+{
+    return Fill(TextsIn(language).imageFileMissing, {{L"image", image}, {L"file", file}, {L"folder", folder}});
+}
+
+std::wstring BrokenImageMessage(Language language, const std::wstring& image, ImageProblem problem)
+{
+    const TextTable& texts = TextsIn(language);
+    return Fill(texts.brokenImage, {{L"image", image}, {L"problem", texts.imageProblems[static_cast<int>(problem)]}});
+}
+
+std::wstring ImageFileNotReadMessage(Language language, const std::wstring& image, const std::wstring& file,
+                                     const std::wstring& reason)
+{
+    return Fill(TextsIn(language).imageFileNotRead, {{L"image", image}, {L"file", file}, {L"reason", reason}});
+}
+
+std::wstring ImageNoDosNameMessage(Language language, const std::wstring& image)
+{
+    return Fill(TextsIn(language).imageNoDosName, {{L"image", image}});
+}
+
 }  // namespace zolvan

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/language.h"
 
@@ -57,6 +58,38 @@ std::wstring CopyNotWrittenMessage(Language language, const std::wstring& file, 
 // The drive that holds `path`, as the player knows it: "drive C:", or the
 // share "\\server\games" of a network path.
 std::wstring VolumeName(Language language, const std::wstring& path);
+
+// The messages for a game CD image in the app folder, played from when no
+// drive holds the CD. `image` is its path as the player knows it.
+//
+// More than one image: `names` are the images' file names, in the order shown.
+std::wstring SeveralImagesMessage(Language language, const std::wstring& folder,
+                                  const std::vector<std::wstring>& names);
+std::wstring ImageNotOpenedMessage(Language language, const std::wstring& image, const std::wstring& reason);
+// An image of another CD.
+std::wstring NotTheGameImageMessage(Language language, const std::wstring& image);
+// A CUE sheet that names a file the folder does not hold.
+std::wstring ImageFileMissingMessage(Language language, const std::wstring& image, const std::wstring& file,
+                                     const std::wstring& folder);
+// What is wrong with an image that cannot be read as a CD.
+enum class ImageProblem {
+    kCutShort,
+    kNotAnImage,
+    kBadDirectory,
+    kDirectoryLoop,
+    kAbsurdLength,
+    kUnsupportedSectors,
+    kCueGarbage,
+    kNoDataTrack,
+    kFileOutside,       // a CUE sheet names a file outside its folder
+    kFileNameNotPlain,  // a CUE sheet names a file beyond ASCII, in no stated code page
+};
+std::wstring BrokenImageMessage(Language language, const std::wstring& image, ImageProblem problem);
+// `file` is the path inside the image; `reason` the system's.
+std::wstring ImageFileNotReadMessage(Language language, const std::wstring& image, const std::wstring& file,
+                                     const std::wstring& reason);
+// DOSBox could not be handed the image's path, even its short one.
+std::wstring ImageNoDosNameMessage(Language language, const std::wstring& image);
 
 // Megabytes of 1,048,576 bytes with one decimal, rounded up or down, so that
 // a shortfall never reads as two equal figures.

@@ -33,7 +33,12 @@ std::wstring ComposeConfigDocument(const StartupValues& values)
         document += L"ECHO -";
         document += kLineEnd;
     }
-    document += L"MOUNT " + values.cdLetter + L" " + values.cdRoot + L" -t cdrom -usecd 1 -ioctl";
+    // A drive is mounted with its own access, which plays the CD's music; an
+    // image through DOSBox's reader, which plays a CUE sheet's audio tracks.
+    if (values.cdImage.empty())
+        document += L"MOUNT " + values.cdLetter + L" " + values.cdRoot + L" -t cdrom -usecd 1 -ioctl";
+    else
+        document += L"IMGMOUNT " + values.cdLetter + L" \"" + BatchLiteral(values.cdImage) + L"\" -t iso";
     document += kLineEnd;
     document += L"MOUNT B \"" + BatchLiteral(values.appFolder) + L"\"";
     document += kLineEnd;

@@ -12,6 +12,8 @@ struct StartupValues {
     std::wstring cdRoot;     // "E:\"
     std::wstring appFolder;  // as the system gives it
     std::wstring language;   // "al", "fr", "usa" or empty
+    std::wstring cdImage{};  // an image of the CD to mount at cdLetter instead
+                             // of the drive, spelled as DOSBox must read it
 };
 
 // A text as a batch line must spell it for DOSBox to read it back unchanged:

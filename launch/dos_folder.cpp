@@ -23,6 +23,14 @@ constexpr std::size_t kLongestPath = 259;
 // the buffer ends.
 constexpr std::size_t kMountPathLimit = 239;
 
+// IMGMOUNT formats "isoDrive <path>" into a buffer of the same size, for an
+// ISO and for a CUE sheet alike. Measured with tools/measure-mount-limit
+// --imgmount: a path of 246 bytes mounts, one of 247 does not; the same for
+// spaces and punctuation, cp1252 letters and a "%" written "%%". The Windows
+// build mounts up to 260 bytes under Wine, its overflow of that buffer going
+// unnoticed as with MOUNT: the limit stays where the buffer ends.
+constexpr std::size_t kImageMountPathLimit = 246;
+
 // The longest tail a staged file adds to the folder; the launcher's own
 // files (dosbox.conf and its temporary name, the probe) have shorter ones.
 std::size_t LongestStagedTail()
@@ -44,24 +52,47 @@ bool ReachesDosBoxIntact(const FolderSpelling& folder)
            folder.path.size() + LongestStagedTail() - (endsInSeparator ? 1 : 0) <= kLongestPath;
 }
 
-std::optional<std::wstring> PickDosFolder(const FolderSpelling& asKnown,
-                                          const std::optional<FolderSpelling>& shortened)
+bool ImageReachesDosBox(const FolderSpelling& image)
 {
-    if (ReachesDosBoxIntact(asKnown))
+    return image.ansiLength && !image.path.empty() && *image.ansiLength <= kImageMountPathLimit;
+}
+
+namespace {
+
+using Reaches = bool (*)(const FolderSpelling&);
+
+std::optional<std::wstring> PickSpelling(const FolderSpelling& asKnown, const std::optional<FolderSpelling>& shortened,
+                                         Reaches reaches)
+{
+    if (reaches(asKnown))
         return asKnown.path;
-    if (shortened && ReachesDosBoxIntact(*shortened))
+    if (shortened && reaches(*shortened))
         return shortened->path;
     return std::nullopt;
 }
 
+// The path as it is, else its short path, whichever DOSBox takes first.
+std::optional<std::wstring> DosSpelling(System& system, const std::wstring& path, Reaches reaches)
+{
+    const FolderSpelling asKnown{path, system.AnsiLength(path)};
+    std::optional<FolderSpelling> shortened;
+    if (!reaches(asKnown))
+        if (auto spelled = system.ShortPath(path))
+            shortened = FolderSpelling{*spelled, system.AnsiLength(*spelled)};
+    return PickSpelling(asKnown, shortened, reaches);
+}
+
+}  // namespace
+
+std::optional<std::wstring> PickDosFolder(const FolderSpelling& asKnown,
+                                          const std::optional<FolderSpelling>& shortened)
+{
+    return PickSpelling(asKnown, shortened, ReachesDosBoxIntact);
+}
+
 std::optional<std::wstring> UsableDosFolder(System& system, const std::wstring& appFolder)
 {
-    const FolderSpelling asKnown{appFolder, system.AnsiLength(appFolder)};
-    std::optional<FolderSpelling> shortened;
-    if (!ReachesDosBoxIntact(asKnown))
-        if (auto path = system.ShortPath(appFolder))
-            shortened = FolderSpelling{*path, system.AnsiLength(*path)};
-    const auto dosFolder = PickDosFolder(asKnown, shortened);
+    const auto dosFolder = DosSpelling(system, appFolder, ReachesDosBoxIntact);
     if (!dosFolder) {
         system.ShowMessage(NoDosNameMessage(system.UserLanguage(), appFolder), kCaption);
         return std::nullopt;
@@ -72,6 +103,14 @@ std::optional<std::wstring> UsableDosFolder(System& system, const std::wstring& 
         return std::nullopt;
     }
     return dosFolder;
+}
+
+std::optional<std::wstring> UsableImagePath(System& system, const std::wstring& image)
+{
+    const auto spelled = DosSpelling(system, image, ImageReachesDosBox);
+    if (!spelled)
+        system.ShowMessage(ImageNoDosNameMessage(system.UserLanguage(), image), kCaption);
+    return spelled;
 }
 
 std::wstring AsThePlayerKnowsIt(const std::wstring& path, const std::wstring& dosFolder,

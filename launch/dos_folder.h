@@ -31,6 +31,15 @@ std::optional<std::wstring> PickDosFolder(const FolderSpelling& asKnown,
 // Nothing when the player was told why the game cannot start from there.
 std::optional<std::wstring> UsableDosFolder(System& system, const std::wstring& appFolder);
 
+// True when DOSBox's IMGMOUNT takes the image under this spelling.
+bool ImageReachesDosBox(const FolderSpelling& image);
+
+// The spelling of the CD image at `image` (a path in the app folder, as the
+// player knows it) that DOSBox mounts and the launcher reads: the path itself
+// when DOSBox can take it, else its short path when DOSBox can take that.
+// Nothing when the player was told why the game cannot start from it.
+std::optional<std::wstring> UsableImagePath(System& system, const std::wstring& image);
+
 // A path formed in `dosFolder`, spelled in `appFolder` for the player to read.
 std::wstring AsThePlayerKnowsIt(const std::wstring& path, const std::wstring& dosFolder,
                                 const std::wstring& appFolder);

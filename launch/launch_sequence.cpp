@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "base/texts.h"
 #include "emulator/hand_off.h"
+#include "launch/cd_image.h"
 #include "launch/dos_folder.h"
 #include "launch/start_guard.h"
 #include "staging/copy_progress.h"
@@ -69,7 +70,9 @@ void TellWhyCopyFailed(System& system, const CopyFailure& failure, const LaunchS
     const std::wstring& reason = failure.outcome.reason;
     const Language language = system.UserLanguage();
     std::wstring message;
-    if (failure.outcome.result == CopyResult::kSourceFailed) {
+    if (failure.outcome.result == CopyResult::kSourceFailed && !state.sCdImage.empty()) {
+        message = ImageFileNotReadMessage(language, state.sCdImage, L"\\QEB\\" + failure.copy.relative, reason);
+    } else if (failure.outcome.result == CopyResult::kSourceFailed) {
         // A CD that has gone fails every read; a scratch fails one file.
         message = FileExist(system, state.sCdGameDir + kCdProbeFileTail)
                       ? CdFileNotReadMessage(language, failure.copy.source, reason)
@@ -114,15 +117,40 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         return LaunchEnd::kCancelled;
     state.sCdRoot = state.sCdGameDir.substr(0, 3);
     state.sCdLetter = state.sCdGameDir.substr(0, 1);
-    if (state.sCdGameDir.empty()) {
-        system.ShowMessage(MissingCdMessage(system.UserLanguage()), kCaption);
-        return LaunchEnd::kCdMissing;
+
+    // A CD in a drive always wins; without one, an image in the app folder.
+    std::unique_ptr<GameSource> source;
+    std::wstring dosImage;
+    if (!state.sCdGameDir.empty()) {
+        source = std::make_unique<DriveSource>(system, state.sCdGameDir);
+    } else {
+        const std::vector<std::wstring> images = CdImageNames(system, appFolder);
+        if (images.empty()) {
+            system.ShowMessage(MissingCdMessage(system.UserLanguage()), kCaption);
+            return LaunchEnd::kCdMissing;
+        }
+        if (images.size() > 1) {
+            system.ShowMessage(SeveralImagesMessage(system.UserLanguage(), appFolder, images), kCaption);
+            return LaunchEnd::kFailed;
+        }
+        state.sCdImage = InFolder(appFolder, L"\\" + images.front());
+        const auto spelled = UsableImagePath(system, state.sCdImage);
+        if (!spelled)
+            return LaunchEnd::kFailed;
+        dosImage = *spelled;
+        source = OpenCdImage(system, dosImage, state.sCdImage);
+        if (!source)
+            return LaunchEnd::kFailed;
+        state.sCdLetter = kImageCdLetter;
+        state.sCdRoot = kImageCdLetter + std::wstring(L":\\");
     }
+    if (system.CancelRequested())
+        return LaunchEnd::kCancelled;
 
     const auto dosFolder = UsableDosFolder(system, appFolder);
     if (!dosFolder)
         return LaunchEnd::kFailed;
-    const StagingPlan plan = PlanStaging(system, state.sCdGameDir, *dosFolder);
+    const StagingPlan plan = PlanStaging(system, *source, *dosFolder);
     if (plan.cancelled)
         return LaunchEnd::kCancelled;
     if (!HasRoomFor(system, plan, *dosFolder, appFolder))
@@ -134,7 +162,7 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
                            kCaption);
         return LaunchEnd::kFailed;
     }
-    const Staging staging = CopyProgress(system, plan);
+    const Staging staging = CopyProgress(system, *source, plan);
     if (staging.failure) {
         RemoveCopies(system, staging);
         TellWhyCopyFailed(system, *staging.failure, state, *dosFolder, appFolder);
@@ -146,9 +174,11 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         return LaunchEnd::kCancelled;
     }
 
+    // The image is let go of before the emulator opens it.
+    source.reset();
     state.sLanguage = ProbeLanguage(system, *dosFolder);
 
-    const StartupValues values{state.sCdLetter, state.sCdRoot, *dosFolder, state.sLanguage};
+    const StartupValues values{state.sCdLetter, state.sCdRoot, *dosFolder, state.sLanguage, dosImage};
     const std::wstring gameMarker = GuardNamesFor(appFolder).game;
     return HandOffToEmulator(system, values, appFolder, gameMarker) ? LaunchEnd::kEmulatorStarted
                                                                     : LaunchEnd::kFailed;

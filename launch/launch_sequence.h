@@ -14,11 +14,13 @@ struct LaunchState {
     std::wstring sCdRoot;     // "E:\"
     std::wstring sCdLetter;   // "E"
     std::wstring sLanguage;   // "al", "fr", "usa" or empty
+    std::wstring sCdImage;    // the image played from when no drive holds the
+                              // CD, as the player knows its path; else empty
 };
 
 enum class LaunchEnd {
     kEmulatorStarted,
-    kCdMissing,   // the user was asked to insert the CD
+    kCdMissing,   // the user was asked to insert the CD (no drive, no image)
     kFailed,      // the user was told what kept the game from starting
     kCancelled,   // the user closed the window; this run's copies are gone
 };

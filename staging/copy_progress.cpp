@@ -31,7 +31,7 @@ std::optional<MissingFolder> EnsureStagingTree(System& system, const std::wstrin
     return std::nullopt;
 }
 
-StagingPlan PlanStaging(System& system, const std::wstring& sCdGameDir, const std::wstring& appFolder)
+StagingPlan PlanStaging(System& system, GameSource& source, const std::wstring& appFolder)
 {
     StagingPlan plan;
     for (const ManifestEntry& entry : StagingManifest()) {
@@ -39,14 +39,13 @@ StagingPlan PlanStaging(System& system, const std::wstring& sCdGameDir, const st
             plan.cancelled = true;
             return plan;
         }
-        const std::wstring tail = L"\\" + entry.RelativePath();
-        const std::wstring source = sCdGameDir + tail;
-        const auto length = system.FileLength(source);
+        const std::wstring relative = entry.RelativePath();
+        const auto length = source.Length(relative);
         if (!length || *length < 0)
             continue;
-        const std::wstring destination = InFolder(appFolder, tail);
+        const std::wstring destination = InFolder(appFolder, L"\\" + relative);
         const std::int64_t replaced = std::max<std::int64_t>(system.FileLength(destination).value_or(0), 0);
-        plan.copies.push_back({source, destination, *length, replaced});
+        plan.copies.push_back({source.Spelled(relative), destination, *length, replaced, relative});
         plan.totalBytes += *length;
     }
     return plan;
@@ -65,7 +64,7 @@ std::int64_t BytesNeeded(const StagingPlan& plan, std::int64_t clusterBytes)
     return most;
 }
 
-Staging CopyProgress(System& system, const StagingPlan& plan)
+Staging CopyProgress(System& system, GameSource& source, const StagingPlan& plan)
 {
     Staging staging;
     std::int64_t done = 0;
@@ -81,7 +80,7 @@ Staging CopyProgress(System& system, const StagingPlan& plan)
             system.ReportProgress(done + std::clamp<std::int64_t>(bytes, 0, copy.length), plan.totalBytes);
             return !system.CancelRequested();
         };
-        CopyOutcome outcome = system.CopyReplacing(copy.source, copy.destination, onBytes);
+        CopyOutcome outcome = source.Copy(copy.relative, copy.destination, onBytes);
         for (int waited = 0;
              outcome.result == CopyResult::kDestinationInUse && waited < kInUseGraceMilliseconds;
              waited += kInUseRetryMilliseconds) {
@@ -90,7 +89,7 @@ Staging CopyProgress(System& system, const StagingPlan& plan)
                 return staging;
             }
             system.Wait(kInUseRetryMilliseconds);
-            outcome = system.CopyReplacing(copy.source, copy.destination, onBytes);
+            outcome = source.Copy(copy.relative, copy.destination, onBytes);
         }
         if (outcome.result == CopyResult::kCancelled) {
             staging.cancelled = true;

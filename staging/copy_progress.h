@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/system.h"
+#include "staging/game_source.h"
 
 namespace zolvan {
 
@@ -26,10 +27,11 @@ std::optional<MissingFolder> EnsureStagingTree(System& system, const std::wstrin
 
 // One file to stage, with the lengths that decide the room it needs.
 struct PlannedCopy {
-    std::wstring source;
+    std::wstring source;              // as the player would look for it
     std::wstring destination;
     std::int64_t length = 0;          // on the CD
     std::int64_t replacedLength = 0;  // of an older copy at the destination; 0 when none
+    std::wstring relative{};          // the manifest path
 };
 
 // The manifest's files that this CD has, in manifest order. A file whose
@@ -41,10 +43,10 @@ struct StagingPlan {
     bool cancelled = false;
 };
 
-// Asks the CD's game folder `sCdGameDir` (such as "E:\QEB") for every
-// file's length, and `appFolder` for its older copies. On a CD that is
-// still spinning up this is where the wait is, so the user may cancel.
-StagingPlan PlanStaging(System& system, const std::wstring& sCdGameDir, const std::wstring& appFolder);
+// Asks the CD's game folder (or the image) for every file's length, and
+// `appFolder` for its older copies. On a CD that is still spinning up this
+// is where the wait is, so the user may cancel.
+StagingPlan PlanStaging(System& system, GameSource& source, const std::wstring& appFolder);
 
 // The most the plan's copies hold on a drive whose files take whole clusters
 // of `clusterBytes`, at any moment of the copy: each copy first frees what its
@@ -73,7 +75,7 @@ struct Staging {
 // Progress is reported in bytes of the files' lengths on the CD: it never
 // goes backwards and ends at the total. When the user cancels, the copy in
 // progress is abandoned and the run stops.
-Staging CopyProgress(System& system, const StagingPlan& plan);
+Staging CopyProgress(System& system, GameSource& source, const StagingPlan& plan);
 
 // Deletes the files a staging run copied.
 void RemoveCopies(System& system, const Staging& staging);

@@ -1,6 +1,7 @@
 """The launcher's whole job on a demo CD, under Wine, with the emulator
 players get (DOSBox for Windows, beside the launcher), told as a short
-report. Run through tools/demo, which builds first."""
+report. Run through tools/demo, which builds first. With --image there is
+no CD drive: a CUE/BIN of the demo CD lies in the app folder instead."""
 
 import argparse
 import shutil
@@ -18,6 +19,7 @@ sys.path.insert(0, str(REPO / "tests" / "wine"))
 
 import rig  # noqa: E402
 from cd_fixture import FOLDERS, MANIFEST, make_cd  # noqa: E402
+from cd_images import make_cue_bin  # noqa: E402
 
 APP = "C:\\Games\\Zolvan"
 
@@ -60,9 +62,14 @@ def emulator_windows(display):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--pictures", type=Path, default=REPO / "build" / "demo",
-                        help="where to save splash.png and game.png, the two windows a player sees")
+    parser.add_argument("--pictures", type=Path,
+                        help="where to save splash.png and game.png, the two windows a player sees "
+                             "(build/demo, or build/demo/image with --image)")
+    parser.add_argument("--image", action="store_true",
+                        help="no CD drive: play from a CUE/BIN of the demo CD in the app folder")
     args = parser.parse_args()
+    if args.pictures is None:
+        args.pictures = REPO / "build" / "demo" / ("image" if args.image else "")
 
     work = Path(tempfile.mkdtemp(prefix="zolvan-demo-"))
     print("Zolvan Zazo launcher demo")
@@ -74,9 +81,13 @@ def main():
     (app / "SAVE.DAT").write_bytes(b"the player's saved game")
     (app / "SCREEN.TXT").write_bytes(b"")  # the stand-in game copies the emulator's screen into it
     cd = make_cd(work / "cd", languages=["AL", "FR", "USA"])
-    rig.map_drive("f", work / "cd")
-    rig.type_drive("f", "cdrom")
-    print(f"  demo CD      F: -> {work / 'cd'} ({len(cd)} files), a CD-ROM drive")
+    if args.image:
+        image = make_cue_bin(work / "cd", app)
+        print(f"  demo CD      {image.name} and {image.with_suffix('.bin').name} in the app folder, no CD drive")
+    else:
+        rig.map_drive("f", work / "cd")
+        rig.type_drive("f", "cdrom")
+        print(f"  demo CD      F: -> {work / 'cd'} ({len(cd)} files), a CD-ROM drive")
     print(f"  app folder   {APP} -> {app}")
     print(f"  emulator     {rig.windows_emulator()}")
 
@@ -99,7 +110,8 @@ def main():
         stop.set()
         for catcher in catchers:
             catcher.join()
-    rig.type_drive("f", None)
+    if not args.image:
+        rig.type_drive("f", None)
 
     ok = True
 
@@ -119,8 +131,12 @@ def main():
     report("messages", not run.messages, run.messages or "none")
     conf = read("dosbox.conf")
     lines = conf.decode("cp1252").split("\r\n")
-    mount = next((line for line in lines if line.startswith("MOUNT ") and "cdrom" in line), "")
-    report("drive found", mount.startswith("MOUNT F F:\\"), mount or "no MOUNT line")
+    if args.image:
+        mount = next((line for line in lines if line.startswith("IMGMOUNT ")), "")
+        report("image found", mount == f'IMGMOUNT D "{APP}\\ZOLVAN.cue" -t iso', mount or "no IMGMOUNT line")
+    else:
+        mount = next((line for line in lines if line.startswith("MOUNT ") and "cdrom" in line), "")
+        report("drive found", mount.startswith("MOUNT F F:\\"), mount or "no MOUNT line")
     copied = sum(staged.get(p) == c for p, c in cd.items())
     report("files staged", copied == len(MANIFEST), f"{copied} of {len(MANIFEST)} equal to the CD's")
     game_line = next((line for line in lines if line.startswith("ZOLQEB.EXE")), "")

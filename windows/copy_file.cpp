@@ -1,5 +1,7 @@
 #include "windows/win32_system.h"
 
+#include <algorithm>
+
 #include "windows/handles.h"
 #include "windows/system_error.h"
 
@@ -48,17 +50,13 @@ CopyOutcome DestinationFault(DWORD error)
     }
 }
 
-}  // namespace
-
-// The copy is a loop of its own rather than CopyFileExW: Wine's CopyFileExW
-// never calls its progress routine, and the bar and the cancel need it.
-CopyOutcome Win32System::CopyReplacing(const std::wstring& source, const std::wstring& destination,
-                                       const CopyListener& listener)
+// Writes `destination` from what `next` gives, a chunk at a time, until it
+// gives nothing: `next(into, capacity, &got)` fills `into` and fails with the
+// source's outcome. `finish` sees the handle before it is closed.
+template <typename Next, typename Finish>
+CopyOutcome FillDestination(const std::wstring& destination, std::vector<char>& buffer, Next next,
+                            const CopyListener& listener, Finish finish)
 {
-    UniqueHandle from(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!from.valid())
-        return SourceFault(GetLastError());
     UniqueHandle to = CreateDestination(destination);
     // A read-only copy left by an earlier run refuses to be replaced.
     if (!to.valid() && GetLastError() == ERROR_ACCESS_DENIED && ClearReadOnly(destination))
@@ -76,16 +74,16 @@ CopyOutcome Win32System::CopyReplacing(const std::wstring& source, const std::ws
     };
     // One buffer for every copy: a block this large is mapped and unmapped
     // anew by each allocation, which costs more than copying a small file.
-    copyBuffer_.resize(kCopyChunkBytes);
+    buffer.resize(kCopyChunkBytes);
     std::int64_t copied = 0;
     for (;;) {
         DWORD read = 0;
-        if (!ReadFile(from.get(), copyBuffer_.data(), kCopyChunkBytes, &read, nullptr))
-            return abandon(SourceFault(GetLastError()));
+        if (CopyOutcome fault = next(buffer.data(), kCopyChunkBytes, &read); fault.result != CopyResult::kCopied)
+            return abandon(fault);
         if (read == 0)
             break;
         DWORD written = 0;
-        if (!WriteFile(to.get(), copyBuffer_.data(), read, &written, nullptr))
+        if (!WriteFile(to.get(), buffer.data(), read, &written, nullptr))
             return abandon(DestinationFault(GetLastError()));
         if (written != read)
             return abandon(DestinationFault(ERROR_DISK_FULL));
@@ -94,16 +92,54 @@ CopyOutcome Win32System::CopyReplacing(const std::wstring& source, const std::ws
             return abandon({CopyResult::kCancelled, {}});
     }
 
-    // The game may look at the dates; the copy keeps the CD's.
-    FILETIME created, accessed, modified;
-    if (GetFileTime(from.get(), &created, &accessed, &modified))
-        SetFileTime(to.get(), &created, &accessed, &modified);
+    finish(to.get());
     if (!to.Close())
         return abandon(DestinationFault(GetLastError()));
     // Where the system lets a read-only file be replaced (Wine, for root), the
     // flag stays.
     ClearReadOnly(destination);
     return {CopyResult::kCopied, {}};
+}
+
+}  // namespace
+
+// The copy is a loop of its own rather than CopyFileExW: Wine's CopyFileExW
+// never calls its progress routine, and the bar and the cancel need it.
+CopyOutcome Win32System::CopyReplacing(const std::wstring& source, const std::wstring& destination,
+                                       const CopyListener& listener)
+{
+    UniqueHandle from(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!from.valid())
+        return SourceFault(GetLastError());
+    const auto next = [&](char* into, DWORD capacity, DWORD* got) -> CopyOutcome {
+        if (!ReadFile(from.get(), into, capacity, got, nullptr))
+            return SourceFault(GetLastError());
+        return {};
+    };
+    // The game may look at the dates; the copy keeps the CD's.
+    const auto keepDates = [&](HANDLE to) {
+        FILETIME created, accessed, modified;
+        if (GetFileTime(from.get(), &created, &accessed, &modified))
+            SetFileTime(to, &created, &accessed, &modified);
+    };
+    return FillDestination(destination, copyBuffer_, next, listener, keepDates);
+}
+
+CopyOutcome Win32System::WriteReplacing(const std::wstring& destination, std::int64_t length, const ByteFeed& feed,
+                                        const CopyListener& listener)
+{
+    std::int64_t offset = 0;
+    const auto next = [&](char* into, DWORD capacity, DWORD* got) -> CopyOutcome {
+        *got = static_cast<DWORD>(std::min<std::int64_t>(capacity, length - offset));
+        if (*got == 0)
+            return {};
+        if (Outcome fed = feed(offset, into, *got); !fed.ok())
+            return {CopyResult::kSourceFailed, fed.reason};
+        offset += *got;
+        return {};
+    };
+    return FillDestination(destination, copyBuffer_, next, listener, [](HANDLE) {});
 }
 
 }  // namespace zolvan

@@ -24,6 +24,10 @@ public:
     void RemoveFile(const std::wstring& path) override;
     CopyOutcome CopyReplacing(const std::wstring& source, const std::wstring& destination,
                               const CopyListener& listener) override;
+    CopyOutcome WriteReplacing(const std::wstring& destination, std::int64_t length, const ByteFeed& feed,
+                               const CopyListener& listener) override;
+    std::vector<std::wstring> FileNamesIn(const std::wstring& folder) override;
+    OpenedFile OpenReadable(const std::wstring& path) override;
     std::optional<DiskSpace> SpaceOn(const std::wstring& folder) override;
     Outcome CreateFolder(const std::wstring& path) override;
     Outcome WriteTextFile(const std::wstring& path, const std::wstring& text) override;

@@ -44,7 +44,9 @@ TEST_P(ConfigDocumentTest, StartupLinesBetweenTemplateAndScript)
     EXPECT_EQ(lines[114], L"");
     EXPECT_EQ(lines[115], c.gameLine);
     EXPECT_EQ(lines[116], L"del HMIDET.386");
-    EXPECT_EQ(document.size(), 2399 + BatchLiteral(c.values.appFolder).size() + c.values.language.size());
+    // Nothing else changes: the drive's mount line is 36 characters long.
+    EXPECT_EQ(document.size(), 2399 - 36 + std::wstring(c.cdMountLine).size() +
+                                   BatchLiteral(c.values.appFolder).size() + c.values.language.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,6 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
                      L"ZOLQEB.EXE ver=usa"},
         DocumentCase{"app_folder_at_drive_root", {L"Z", L"Z:\\", L"D:\\", L"usa"},
                      L"MOUNT Z Z:\\ -t cdrom -usecd 1 -ioctl", L"MOUNT B \"D:\\\"",
+                     L"ZOLQEB.EXE ver=usa"},
+        DocumentCase{"cue_image_at_d", {L"D", L"", L"C:\\Games\\Zolvan", L"fr", L"C:\\Games\\Zolvan\\ZOLVAN.CUE"},
+                     L"IMGMOUNT D \"C:\\Games\\Zolvan\\ZOLVAN.CUE\" -t iso", L"MOUNT B \"C:\\Games\\Zolvan\"",
+                     L"ZOLQEB.EXE ver=fr"},
+        DocumentCase{"image_with_spaces_and_per_cent_signs",
+                     {L"D", L"", L"C:\\100% Games", L"usa", L"C:\\100% Games\\My CD.iso"},
+                     L"IMGMOUNT D \"C:\\100%% Games\\My CD.iso\" -t iso", L"MOUNT B \"C:\\100%% Games\"",
                      L"ZOLQEB.EXE ver=usa"}),
     [](const auto& info) { return std::string(info.param.name); });
 

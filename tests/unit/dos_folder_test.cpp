@@ -172,5 +172,16 @@ TEST(UnusableFolder, OneMessageAndNothingMadeCopiedOrWritten)
     }
 }
 
+// IMGMOUNT takes an image's path of up to 246 bytes, whatever its letters.
+TEST(ImageReachesDosBox, UpTo246BytesInTheCodePage)
+{
+    const std::wstring image = FolderOfLength(240) + L"\\Z.ISO";
+    ASSERT_EQ(image.size(), 246u);
+    EXPECT_TRUE(ImageReachesDosBox(Ansi(image)));
+    EXPECT_FALSE(ImageReachesDosBox(Ansi(image + L"X")));
+    EXPECT_FALSE(ImageReachesDosBox({image, 247}));  // two bytes a letter somewhere
+    EXPECT_FALSE(ImageReachesDosBox({image, std::nullopt}));
+}
+
 }  // namespace
 }  // namespace zolvan

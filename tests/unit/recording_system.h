@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ class RecordingSystem : public System {
 public:
     std::wstring appFolder = L"C:\\Games\\Zolvan";
     std::map<std::wstring, std::int64_t> files;  // path -> length
+    // Files with content, such as CD images: read by OpenReadable, listed by
+    // FileNamesIn, and given their length, like the others.
+    std::map<std::wstring, std::string> contents;
+    std::map<std::wstring, std::wstring> unopenable;  // path -> OpenReadable's reason
+    std::map<std::wstring, std::uint64_t> failReadsFrom;  // reads that reach this offset fail
     std::set<std::wstring> folders;
     std::set<std::wstring> foldersThatFail;       // CreateFolder refuses these
     std::wstring writeFailure;                    // WriteTextFile's reason, if any
@@ -52,6 +58,8 @@ public:
     std::optional<std::int64_t> FileLength(const std::wstring& path) override
     {
         Record(L"length " + path);
+        if (const auto content = contents.find(path); content != contents.end())
+            return static_cast<std::int64_t>(content->second.size());
         const auto found = files.find(path);
         if (found == files.end())
             return std::nullopt;
@@ -101,6 +109,90 @@ public:
         if (afterEachCopy)
             afterEachCopy(*this);
         return {};
+    }
+
+    // Fed in chunks of `copyChunk`, or at once, into `fedBytes`.
+    std::map<std::wstring, std::string> fedBytes;
+
+    CopyOutcome WriteReplacing(const std::wstring& destination, std::int64_t length, const ByteFeed& feed,
+                               const CopyListener& listener) override
+    {
+        Record(L"write from bytes " + destination);
+        if (const auto refused = refusedCopies.find(destination); refused != refusedCopies.end())
+            return refused->second;
+        const std::int64_t chunk = copyChunk > 0 ? copyChunk : std::max<std::int64_t>(length, 1);
+        std::string bytes;
+        while (static_cast<std::int64_t>(bytes.size()) < length) {
+            const auto count = static_cast<std::size_t>(std::min<std::int64_t>(chunk, length - bytes.size()));
+            std::string piece(count, '\0');
+            if (Outcome fed = feed(static_cast<std::int64_t>(bytes.size()), piece.data(), count); !fed.ok()) {
+                files.erase(destination);
+                return {CopyResult::kSourceFailed, fed.reason};
+            }
+            bytes += piece;
+            if (!listener(static_cast<std::int64_t>(bytes.size()))) {
+                files.erase(destination);
+                Record(L"stopped " + destination);
+                return {CopyResult::kCancelled, {}};
+            }
+        }
+        files[destination] = length;
+        fedBytes[destination] = bytes;
+        ++copiesMade;
+        return {};
+    }
+
+    std::vector<std::wstring> FileNamesIn(const std::wstring& folder) override
+    {
+        Record(L"list " + folder);
+        std::vector<std::wstring> names;
+        const auto addIfIn = [&](const std::wstring& path) {
+            if (path.size() > folder.size() + 1 && path.rfind(folder + L"\\", 0) == 0 &&
+                path.find(L'\\', folder.size() + 1) == std::wstring::npos)
+                names.push_back(path.substr(folder.size() + 1));
+        };
+        for (const auto& [path, length] : files)
+            addIfIn(path);
+        for (const auto& [path, bytes] : contents)
+            addIfIn(path);
+        return names;
+    }
+
+    // A file of `contents` that reads from memory.
+    class MemoryFile : public ReadableFile {
+    public:
+        MemoryFile(const std::string& bytes, std::uint64_t failFrom) : bytes_(bytes), failFrom_(failFrom) {}
+        std::uint64_t Size() override { return bytes_.size(); }
+        Outcome ReadAt(std::uint64_t offset, void* into, std::size_t count) override
+        {
+            if (offset > bytes_.size() || count > bytes_.size() - offset)
+                return {L"Reached the end of the file."};
+            if (offset + count > failFrom_)
+                return {L"Data error (cyclic redundancy check)."};
+            std::copy_n(bytes_.data() + offset, count, static_cast<char*>(into));
+            return {};
+        }
+
+    private:
+        const std::string& bytes_;
+        std::uint64_t failFrom_;
+    };
+
+    OpenedFile OpenReadable(const std::wstring& path) override
+    {
+        Record(L"open " + path);
+        if (const auto refused = unopenable.find(path); refused != unopenable.end())
+            return {nullptr, refused->second};
+        auto found = contents.find(path);
+        for (const auto& [longPath, shortPath] : shortPaths)
+            if (shortPath == path)
+                found = contents.find(longPath);
+        if (found == contents.end())
+            return {nullptr, L"The system cannot find the file specified."};
+        const auto failing = failReadsFrom.find(found->first);
+        return {std::make_unique<MemoryFile>(found->second,
+                                             failing == failReadsFrom.end() ? UINT64_MAX : failing->second),
+                {}};
     }
 
     std::optional<DiskSpace> SpaceOn(const std::wstring& folder) override

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace zolvan {
@@ -15,6 +16,7 @@ namespace {
 const std::wstring kReason = L"<the system's reason>";
 const std::wstring kAppFile = L"C:\\Games\\Zolvan\\MISC\\AUDIO.BIN";
 const std::wstring kCdFile = L"E:\\QEB\\GLOM\\GLO.MAP";
+const std::wstring kImage = L"C:\\Games\\Zolvan\\ZOLVAN.CUE";
 
 struct Sentence {
     const char* name;
@@ -87,6 +89,44 @@ const std::vector<Sentence>& Sentences()
          L"The file C:\\Games\\Zolvan\\MISC\\AUDIO.BIN could not be written, so Zolvan Zazo cannot start.\r\n\r\n"
          L"<the system's reason>",
          {kAppFile}, true},
+        {"several_images",
+         [](Language l) { return SeveralImagesMessage(l, L"C:\\Games\\Zolvan", {L"a.cue", L"b.ISO"}); },
+         L"The folder C:\\Games\\Zolvan holds more than one CD image:\r\na.cue\r\nb.ISO\r\n\r\nZolvan Zazo plays "
+         L"from one image only. Please keep the image of the Zolvan Zazo CD in the folder, move the others "
+         L"elsewhere, and start Zolvan.exe again.",
+         {L"C:\\Games\\Zolvan", L"\r\na.cue\r\nb.ISO\r\n\r\n", L"Zolvan.exe"}, false},
+        {"image_not_opened", [](Language l) { return ImageNotOpenedMessage(l, kImage, kReason); },
+         L"The CD image C:\\Games\\Zolvan\\ZOLVAN.CUE could not be opened, so Zolvan Zazo cannot start.\r\n\r\n"
+         L"<the system's reason>",
+         {kImage}, true},
+        {"not_the_game_image", [](Language l) { return NotTheGameImageMessage(l, kImage); },
+         L"The CD image C:\\Games\\Zolvan\\ZOLVAN.CUE is not of the Zolvan Zazo CD: it holds no \\QEB\\ZOLQEB.EXE, "
+         L"so the game cannot start.\r\n\r\nPlease put an image of the Zolvan Zazo CD in its place, or insert "
+         L"the CD, and start Zolvan.exe again.",
+         {kImage, L"\\QEB\\ZOLQEB.EXE", L"Zolvan.exe"}, false},
+        {"image_file_missing",
+         [](Language l) { return ImageFileMissingMessage(l, kImage, L"Track 1.bin", L"D:\\Spiele"); },
+         L"The CD image C:\\Games\\Zolvan\\ZOLVAN.CUE names the file Track 1.bin, which is not in "
+         L"D:\\Spiele, so Zolvan Zazo cannot start.\r\n\r\nPlease put Track 1.bin beside the image, and "
+         L"start Zolvan.exe again.",
+         {kImage, L"Track 1.bin", L"D:\\Spiele", L"Zolvan.exe"}, false},
+        {"broken_image", [](Language l) { return BrokenImageMessage(l, kImage, ImageProblem::kDirectoryLoop); },
+         L"The CD image C:\\Games\\Zolvan\\ZOLVAN.CUE cannot be read: a directory in it contains itself. Zolvan "
+         L"Zazo cannot start from it.\r\n\r\nPlease make the image anew from the CD of Zolvan Zazo, or insert the "
+         L"CD, and start Zolvan.exe again.",
+         {kImage, L"Zolvan.exe"}, false},
+        {"image_file_not_read",
+         [](Language l) { return ImageFileNotReadMessage(l, kImage, L"\\QEB\\GLOM\\GLO.MAP", kReason); },
+         L"The file \\QEB\\GLOM\\GLO.MAP could not be read from the CD image C:\\Games\\Zolvan\\ZOLVAN.CUE, so "
+         L"Zolvan Zazo cannot start.\r\n\r\n<the system's reason>\r\n\r\nPlease make the image anew from the CD "
+         L"of Zolvan Zazo, or insert the CD, and start Zolvan.exe again.",
+         {kImage, L"\\QEB\\GLOM\\GLO.MAP", L"Zolvan.exe"}, true},
+        {"image_no_dos_name", [](Language l) { return ImageNoDosNameMessage(l, kImage); },
+         L"DOSBox cannot use the CD image C:\\Games\\Zolvan\\ZOLVAN.CUE, whose path is too long or has letters "
+         L"that DOSBox cannot read, so Zolvan Zazo cannot start.\r\n\r\nPlease rename the image with a short "
+         L"name of plain letters, such as ZOLVAN.ISO, or move the folder to a shorter path, for example "
+         L"C:\\Games\\Zolvan, and start Zolvan.exe again.",
+         {kImage, L"ZOLVAN.ISO", L"Zolvan.exe"}, false},
     };
     return sentences;
 }
@@ -131,6 +171,21 @@ TEST(Texts, EveryLanguageFillsEveryFieldAndKeepsTheReasonApart)
             if (language != Language::kEnglish) {
                 EXPECT_NE(text, s.english) << "not translated";
             }
+        }
+    }
+}
+
+// What is wrong with a broken image, told in every language, each problem
+// in words of its own.
+TEST(Texts, EveryImageProblemIsToldApart)
+{
+    constexpr ImageProblem kLast = ImageProblem::kFileNameNotPlain;
+    for (const Language language : kLanguages) {
+        std::set<std::wstring> told;
+        for (int problem = 0; problem <= static_cast<int>(kLast); ++problem) {
+            const std::wstring text = BrokenImageMessage(language, kImage, static_cast<ImageProblem>(problem));
+            EXPECT_TRUE(told.insert(text).second) << "problem " << problem << " in language " << int(language);
+            EXPECT_EQ(text.find_first_of(L"{}"), std::wstring::npos);
         }
     }
 }

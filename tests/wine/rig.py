@@ -145,7 +145,8 @@ def unix_path(windows_path):
 
 def build_game(target):
     """Assembles the stand-in game into `target` (ZOLQEB.EXE)."""
-    subprocess.run(["nasm", "-f", "bin", "-o", str(target), str(GAME_SOURCE)], check=True)
+    subprocess.run(["nasm", "-f", "bin", "-i", f"{GAME_SOURCE.parent}/", "-o", str(target), str(GAME_SOURCE)],
+                   check=True)
 
 
 def windows_emulator():

@@ -1,14 +1,17 @@
 // Times the copy of the 215 staged files inside one Wine process: the
 // launcher's own copy (through the Win32 seam) against a bare CopyFileW of
-// the same files, which is the floor any Win32 copy pays under Wine.
-// Usage: copy_bench <CD game folder> <scratch folder> [rounds]
-// Prints "bare <ms>" and "launcher <ms>" lines, one pair per round.
+// the same files, which is the floor any Win32 copy pays under Wine; and the
+// launcher's staging from images of the same CD, its reader included.
+// Usage: copy_bench <CD game folder> <scratch folder> [rounds [image...]]
+// Prints "bare <ms>", "launcher <ms>" and for each image "<image> <ms>"
+// lines, one set per round.
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
 
+#include "launch/cd_image.h"
 #include "staging/manifest.h"
 #include "windows/win32_system.h"
 
@@ -46,6 +49,22 @@ double Time(const std::wstring& source, const std::wstring& root, Copy copy)
     return Milliseconds(start, end);
 }
 
+// The launcher's staging from an image: opening it and finding every file
+// in it, then writing each out.
+double TimeImage(zolvan::System& system, const std::wstring& image, const std::wstring& root)
+{
+    FreshTree(root);
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    auto source = zolvan::OpenCdImage(system, image, image);
+    if (!source)
+        return -1;
+    for (const auto& entry : zolvan::StagingManifest())
+        source->Copy(entry.RelativePath(), root + L"\\" + entry.RelativePath(), [](std::int64_t) { return true; });
+    QueryPerformanceCounter(&end);
+    return Milliseconds(start, end);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -62,6 +81,8 @@ int wmain(int argc, wchar_t** argv)
         std::printf("launcher %.3f\n", Time(source, scratch + L"\\launcher", [&](const std::wstring& from, const std::wstring& to) {
                         system.CopyReplacing(from, to, [](std::int64_t) { return true; });
                     }));
+        for (int image = 4; image < argc; ++image)
+            std::printf("%ls %.3f\n", argv[image], TimeImage(system, argv[image], scratch + L"\\image"));
     }
     return 0;
 }

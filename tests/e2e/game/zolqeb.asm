@@ -1,5 +1,5 @@
 ; Stand-in for the game's ZOLQEB.EXE, used by the end-to-end rig.
-; Build: nasm -f bin -o ZOLQEB.EXE zolqeb.asm
+; Build: nasm -f bin -i tests/e2e/game/ -o ZOLQEB.EXE zolqeb.asm
 ; A plain .COM image: DOS (and DOSBox) pick COM or EXE by the "MZ"
 ; signature, not by the file name, so it runs under the .EXE name.
 ;
@@ -16,12 +16,17 @@
 ; sees the game start. The launcher deletes
 ; ZOLVAN.INI at start and the clean-up script leaves it, so after a run it
 ; tells the test how the game was started.
+;
+; Then, when the current folder holds an MSCDEX.TXT, it writes there what
+; MSCDEX shows of the CD; and when it holds a SOUND.TXT, it plays a sound of
+; each kind and writes there what it found of the sound cards (sound.asm).
 
         org 100h
 
 start:
         call dump_screen
         call title_screen
+        call sound_check
         mov ah, 09h                     ; show that the stand-in ran
         mov dx, banner
         int 21h
@@ -190,3 +195,5 @@ eol     db 13, 10
 handle  dw 0
 buf     times 68 db 0
 line    times 80 db 0
+
+%include "sound.asm"

@@ -1,0 +1,16 @@
+// Fuzz target: a CUE sheet, parsed, and its first track's layout taken.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "disc/iso_volume.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    zolvan::DiscResult<zolvan::CueSheet> sheet = zolvan::ParseCueSheet(text);
+    if (!sheet) return 0;
+    // A sheet read has tracks, each naming a FILE the sheet lists.
+    if (sheet->tracks.empty() || sheet->files.empty()) __builtin_trap();
+    zolvan::LayoutOf(sheet->tracks.front());
+    return 0;
+}

@@ -1,0 +1,252 @@
+// A player without a CD drive: the launch finds an image of the CD in the app
+// folder, stages the game files from it with its own reader, and has DOSBox
+// mount it; a broken image is refused with one message before anything is
+// written.
+#include "launch/cd_image.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "base/texts.h"
+#include "iso_image.h"
+#include "launch/launch_sequence.h"
+#include "recording_system.h"
+#include "staging/manifest.h"
+
+namespace zolvan {
+namespace {
+
+using testing::AsRawSectors;
+using testing::MakeIso;
+using testing::RecordingSystem;
+
+const std::wstring kApp = L"C:\\Games\\Zolvan";
+
+// A few of the game's files, of distinct contents; SCENE.MAP spans sectors.
+const std::map<std::string, std::string>& GameFiles()
+{
+    static const std::map<std::string, std::string> files = {
+        {"QEB\\HMIDET.386", "hmi detect"},
+        {"QEB\\ZOLQEB.EXE", "MZ the game"},
+        {"QEB\\BRIX\\ZON_101\\SCENE.MAP", std::string(5000, 'm') + "end of the map"},
+        {"QEB\\MISC\\FR.BIN", "fr"},
+        {"QEB\\TRAKS\\FR\\VOICES.DAT", "voices"},
+    };
+    return files;
+}
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+std::wstring InApp(const std::wstring& name) { return kApp + L"\\" + name; }
+
+std::wstring CdMountLine(const RecordingSystem& system)
+{
+    const std::wstring& conf = system.written.at(InApp(L"dosbox.conf"));
+    const std::size_t at = conf.find(L"MOUNT ");
+    const std::size_t start = conf.rfind(L"\r\n", at) + 2;
+    return conf.substr(start, conf.find(L"\r\n", at) - start);
+}
+
+void ExpectStagedFromTheImage(const RecordingSystem& system)
+{
+    for (const auto& [path, bytes] : GameFiles()) {
+        const std::wstring staged = InApp(Wide(path.substr(4)));
+        ASSERT_TRUE(system.fedBytes.count(staged)) << path;
+        EXPECT_EQ(system.fedBytes.at(staged), bytes) << path;
+    }
+    EXPECT_EQ(system.fedBytes.size(), GameFiles().size()) << "only the files the image holds";
+    EXPECT_TRUE(system.CallsOf(L"copy ").empty());
+}
+
+TEST(CdImage, AnIsoIsStagedFromAndMountedAtD)
+{
+    RecordingSystem system;
+    system.contents[InApp(L"zolvan.iso")] = MakeIso(GameFiles());
+    system.copyChunk = 1000;  // pieces that end inside sectors
+
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+    ExpectStagedFromTheImage(system);
+    EXPECT_EQ(CdMountLine(system), L"IMGMOUNT D \"C:\\Games\\Zolvan\\zolvan.iso\" -t iso");
+    EXPECT_EQ(state.sLanguage, L"fr");
+    EXPECT_EQ(system.progress.back().first, system.progress.back().second);
+}
+
+TEST(CdImage, ACueSheetsRawDataTrackIsStagedFromAndTheSheetMounted)
+{
+    RecordingSystem system;
+    system.contents[InApp(L"Zolvan.cue")] =
+        "FILE \"Zolvan.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+        "FILE \"Track 2.bin\" BINARY\r\n  TRACK 02 AUDIO\r\n    PREGAP 00:02:00\r\n    INDEX 01 00:00:00\r\n";
+    system.contents[InApp(L"Zolvan.bin")] = AsRawSectors(MakeIso(GameFiles()));
+    system.files[InApp(L"Track 2.bin")] = 4 * 2352;
+
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+    ExpectStagedFromTheImage(system);
+    EXPECT_EQ(CdMountLine(system), L"IMGMOUNT D \"C:\\Games\\Zolvan\\Zolvan.cue\" -t iso");
+}
+
+TEST(CdImage, ACdInADriveWinsAndNoImageIsLookedFor)
+{
+    RecordingSystem system;
+    system.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles());
+    for (const auto& entry : StagingManifest())
+        system.files[L"G:\\QEB\\" + entry.RelativePath()] = 10;
+
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+    EXPECT_EQ(CdMountLine(system), L"MOUNT G G:\\ -t cdrom -usecd 1 -ioctl");
+    EXPECT_TRUE(system.CallsOf(L"list ").empty());
+    EXPECT_TRUE(system.CallsOf(L"open ").empty());
+    EXPECT_TRUE(state.sCdImage.empty());
+}
+
+TEST(CdImage, AnImageBeyondTheCodePageIsMountedByItsShortPath)
+{
+    RecordingSystem system;
+    const std::wstring image = InApp(L"Zolvan \u0417\u0430\u0437\u043e.iso");
+    system.contents[image] = MakeIso(GameFiles());
+    system.shortPaths[image] = InApp(L"ZOLVAN~1.ISO");
+
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+    EXPECT_EQ(CdMountLine(system), L"IMGMOUNT D \"C:\\Games\\Zolvan\\ZOLVAN~1.ISO\" -t iso");
+    EXPECT_EQ(system.CallsOf(L"open "), std::vector<std::wstring>{L"open " + InApp(L"ZOLVAN~1.ISO")});
+    ExpectStagedFromTheImage(system);
+}
+
+// What lies in the app folder, and what the player is told.
+struct RefusalCase {
+    const char* name;
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+    std::function<void(RecordingSystem&)> arrange;
+    LaunchEnd end;
+    std::wstring message;
+};
+
+class ImageRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ImageRefusalTest, OneMessageAndNothingWritten)
+{
+    const RefusalCase& c = GetParam();
+    RecordingSystem system;
+    c.arrange(system);
+
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), c.end);
+    EXPECT_EQ(system.CallsOf(L"message "), std::vector<std::wstring>{L"message Zolvan Zazo: " + c.message});
+    EXPECT_TRUE(system.CallsOf(L"write ").empty()) << "nothing staged, dosbox.conf untouched";
+    EXPECT_TRUE(system.CallsOf(L"copy ").empty());
+    EXPECT_TRUE(system.CallsOf(L"start ").empty());
+}
+
+std::string Cue(const std::string& file, const std::string& mode = "MODE1/2352")
+{
+    return "FILE \"" + file + "\" BINARY\n TRACK 01 " + mode + "\n  INDEX 01 00:00:00\n";
+}
+
+constexpr Language kEnglish = Language::kEnglish;
+
+std::wstring Broken(const std::wstring& image, ImageProblem problem)
+{
+    return BrokenImageMessage(kEnglish, InApp(image), problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageRefusalTest,
+    ::testing::Values(
+        RefusalCase{"no_image_among_other_files",
+                    [](RecordingSystem& s) {
+                        s.files[InApp(L"ZOLVAN.BIN")] = 2352;
+                        s.files[InApp(L"ZOLVAN.IMG")] = 2048;
+                        s.files[InApp(L"ZOLVAN.ISO.TXT")] = 1;
+                    },
+                    LaunchEnd::kCdMissing, MissingCdMessage(kEnglish)},
+        RefusalCase{"two_images",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"b.ISO")] = MakeIso(GameFiles());
+                        s.contents[InApp(L"a.Cue")] = Cue("a.bin");
+                    },
+                    LaunchEnd::kFailed, SeveralImagesMessage(kEnglish, kApp, {L"a.Cue", L"b.ISO"})},
+        RefusalCase{"an_image_of_another_cd",
+                    [](RecordingSystem& s) { s.contents[InApp(L"OTHER.ISO")] = MakeIso({{"SETUP.EXE", "MZ"}}); },
+                    LaunchEnd::kFailed, NotTheGameImageMessage(kEnglish, InApp(L"OTHER.ISO"))},
+        RefusalCase{"not_an_image",
+                    [](RecordingSystem& s) { s.contents[InApp(L"ZOLVAN.ISO")] = std::string(40000, 'x'); },
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.ISO", ImageProblem::kNotAnImage)},
+        RefusalCase{"cut_short",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles()).substr(0, 19 * 2048);
+                    },
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.ISO", ImageProblem::kCutShort)},
+        RefusalCase{"cue_naming_a_missing_file",
+                    [](RecordingSystem& s) { s.contents[InApp(L"ZOLVAN.CUE")] = Cue("Zolvan Track 1.bin"); },
+                    LaunchEnd::kFailed,
+                    ImageFileMissingMessage(kEnglish, InApp(L"ZOLVAN.CUE"), L"Zolvan Track 1.bin", kApp)},
+        RefusalCase{"cue_naming_a_file_outside_its_folder",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"ZOLVAN.CUE")] = Cue("..\\ZOLVAN.BIN");
+                        s.contents[L"C:\\Games\\ZOLVAN.BIN"] = AsRawSectors(MakeIso(GameFiles()));
+                    },
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kFileOutside)},
+        RefusalCase{"cue_naming_a_file_in_a_code_page",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"ZOLVAN.CUE")] = Cue("Zolv\xE4n.bin");
+                        s.contents[InApp(L"Zolv\u00e4n.bin")] = AsRawSectors(MakeIso(GameFiles()));
+                    },
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kFileNameNotPlain)},
+        RefusalCase{"cue_garbage",
+                    [](RecordingSystem& s) { s.contents[InApp(L"ZOLVAN.CUE")] = "\x89PNG\r\n\x1a\n\x01\x02"; },
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kCueGarbage)},
+        RefusalCase{"cue_of_an_audio_cd",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"ZOLVAN.CUE")] = Cue("ZOLVAN.BIN", "AUDIO");
+                        s.contents[InApp(L"ZOLVAN.BIN")] = std::string(2352 * 4, '\0');
+                    },
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kNoDataTrack)},
+        RefusalCase{"image_that_cannot_be_opened",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles());
+                        s.unopenable[InApp(L"ZOLVAN.ISO")] = L"The process cannot access the file.";
+                    },
+                    LaunchEnd::kFailed,
+                    ImageNotOpenedMessage(kEnglish, InApp(L"ZOLVAN.ISO"), L"The process cannot access the file.")},
+        RefusalCase{"image_name_dosbox_cannot_take",
+                    [](RecordingSystem& s) { s.contents[InApp(L"\u0417\u0430\u0437\u043e.iso")] = MakeIso(GameFiles()); },
+                    LaunchEnd::kFailed, ImageNoDosNameMessage(kEnglish, InApp(L"\u0417\u0430\u0437\u043e.iso"))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CdImage, AReadThatFailsDuringTheStagingTakesTheCopiesBack)
+{
+    RecordingSystem system;
+    const std::string iso = MakeIso(GameFiles());
+    system.contents[InApp(L"ZOLVAN.ISO")] = iso;
+    // The files' sectors follow the folders' in path order: ZOLQEB.EXE's is
+    // the last, and it is copied after HMIDET.386.
+    system.failReadsFrom[InApp(L"ZOLVAN.ISO")] = iso.size() - 2048;
+
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
+    EXPECT_EQ(system.CallsOf(L"message "),
+              std::vector<std::wstring>{L"message Zolvan Zazo: " +
+                                        ImageFileNotReadMessage(kEnglish, InApp(L"ZOLVAN.ISO"), L"\\QEB\\ZOLQEB.EXE",
+                                                                L"Data error (cyclic redundancy check).")});
+    EXPECT_EQ(system.fedBytes.size(), 1u) << "HMIDET.386 was copied";
+    EXPECT_FALSE(system.files.count(InApp(L"HMIDET.386"))) << "and taken back";
+    EXPECT_FALSE(system.files.count(InApp(L"ZOLQEB.EXE")));
+    EXPECT_TRUE(system.written.empty());
+}
+
+TEST(CdImageNames, IsoAndCueInAnyLetterCaseSortedAsThePlayerSeesThem)
+{
+    RecordingSystem system;
+    for (const wchar_t* name : {L"b.ISO", L"A.cue", L"c.Iso", L"x.bin", L"y.img", L"iso", L".cue.txt", L"z.isox"})
+        system.files[InApp(name)] = 1;
+    system.files[L"C:\\Games\\OTHER.ISO"] = 1;  // beside the folder, not in it
+    EXPECT_EQ(CdImageNames(system, kApp), (std::vector<std::wstring>{L"A.cue", L"b.ISO", L"c.Iso"}));
+}
+
+}  // namespace
+}  // namespace zolvan

@@ -1,0 +1,153 @@
+#include "disc/cue_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include "disc/iso_volume.h"
+
+namespace zolvan {
+namespace {
+
+// What a track of a sheet should read as: number, mode, file, INDEX 01,
+// INDEX 00 (-1 for none), PREGAP.
+struct ExpectedTrack {
+    int number;
+    TrackMode mode;
+    const char* file;
+    std::uint64_t start;
+    long long index0;
+    std::uint64_t pregap;
+};
+
+struct GoodSheet {
+    const char* what;
+    const char* text;
+    std::vector<std::string> files;
+    std::vector<ExpectedTrack> tracks;
+};
+
+TEST(ParseCueSheet, SheetsTheEmulatorReads) {
+    const GoodSheet sheets[] = {
+        {"the rig's data track and audio track",
+         "FILE \"ZOLVAN.BIN\" BINARY\n"
+         "  TRACK 01 MODE1/2352\n"
+         "    INDEX 01 00:00:00\n"
+         "  TRACK 02 AUDIO\n"
+         "    PREGAP 00:02:00\n"
+         "    INDEX 01 12:34:56\n",
+         {"ZOLVAN.BIN"},
+         {{1, TrackMode::kMode1_2352, "ZOLVAN.BIN", 0, -1, 0},
+          {2, TrackMode::kAudio, "ZOLVAN.BIN", (12 * 60 + 34) * 75 + 56, -1, 150}}},
+        {"one file a track, CR LF, lower case, comments and other words passed over",
+         "REM GENRE Game\r\ncatalog 0000000000000\r\nPERFORMER \"Someone\"\r\nTITLE \"Zolvan\"\r\n"
+         "file \"Zolvan Zazo (Track 1).bin\" binary\r\n"
+         "  track 1 mode2/2352\r\n  flags DCP\r\n  index 01 00:00:00\r\n  POSTGAP 00:02:00\r\n"
+         "FILE track2.bin BINARY\r\n"
+         "  TRACK 02 AUDIO\r\n  ISRC X\r\n  SONGWRITER Y\r\n  INDEX 00 00:00:00\r\n  INDEX 01 00:02:00\r\n"
+         "  INDEX 02 00:03:00\r\n"
+         "CDTEXTFILE x.cdt\r\n\r\n   \r\n",
+         {"Zolvan Zazo (Track 1).bin", "track2.bin"},
+         {{1, TrackMode::kMode2_2352, "Zolvan Zazo (Track 1).bin", 0, -1, 0},
+          {2, TrackMode::kAudio, "track2.bin", 150, 0, 0}}},
+        {"cooked sectors, no final newline, tabs",
+         "FILE\tcd.iso\tBINARY\nTRACK\t01\tMODE1/2048\nINDEX 01 00:00:00",
+         {"cd.iso"},
+         {{1, TrackMode::kMode1_2048, "cd.iso", 0, -1, 0}}},
+        {"a FILE that no TRACK uses", "FILE a.bin BINARY\nFILE b.bin BINARY\nTRACK 01 MODE2/2336\n",
+         {"a.bin", "b.bin"},
+         {{1, TrackMode::kMode2_2336, "b.bin", 0, -1, 0}}},
+    };
+    for (const GoodSheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.what);
+        DiscResult<CueSheet> parsed = ParseCueSheet(sheet.text);
+        ASSERT_TRUE(parsed) << DiscFaultName(parsed.fault());
+        EXPECT_EQ(parsed->files, sheet.files);
+        ASSERT_EQ(parsed->tracks.size(), sheet.tracks.size());
+        for (std::size_t i = 0; i < sheet.tracks.size(); ++i) {
+            const CueTrack& got = parsed->tracks[i];
+            const ExpectedTrack& want = sheet.tracks[i];
+            SCOPED_TRACE(want.number);
+            EXPECT_EQ(got.number, want.number);
+            EXPECT_EQ(got.mode, want.mode);
+            EXPECT_EQ(got.file, want.file);
+            EXPECT_EQ(got.startSector, want.start);
+            EXPECT_EQ(got.index0.has_value(), want.index0 >= 0);
+            if (got.index0 && want.index0 >= 0) {
+                EXPECT_EQ(*got.index0, static_cast<std::uint64_t>(want.index0));
+            }
+            EXPECT_EQ(got.pregapSectors, want.pregap);
+        }
+    }
+}
+
+TEST(ParseCueSheet, SheetsTheEmulatorRefuses) {
+    const std::string longLine = "REM " + std::string(600, 'x') + "\n";
+    const std::string data = "FILE d.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n";
+    const std::pair<const char*, std::string> sheets[] = {
+        {"empty", ""},
+        {"comments only", "REM nothing\n"},
+        {"a byte-order mark", "\xEF\xBB\xBF" + data},
+        {"an unknown command", data + "DATAFILE x\n"},
+        {"a TRACK before any FILE", "TRACK 01 MODE1/2352\nFILE d.bin BINARY\n"},
+        {"a FILE with no TRACK after it", data + "FILE e.bin BINARY\n"},
+        {"a first track numbered 2", "FILE d.bin BINARY\nTRACK 02 MODE1/2352\n"},
+        {"a track number skipped", data + "TRACK 03 AUDIO\n"},
+        {"a track number that is no number", "FILE d.bin BINARY\nTRACK one MODE1/2352\n"},
+        {"an unknown track type", "FILE d.bin BINARY\nTRACK 01 MODE1/2336\n"},
+        {"a WAVE file", "FILE t.wav WAVE\nTRACK 01 AUDIO\n"},
+        {"a FILE without type", "FILE d.bin\nTRACK 01 MODE1/2352\n"},
+        {"an unclosed quote", "FILE \"d.bin BINARY\nTRACK 01 MODE1/2352\n"},
+        {"an empty file name", "FILE \"\" BINARY\nTRACK 01 MODE1/2352\n"},
+        {"a time of two parts", data + "TRACK 02 AUDIO\nINDEX 01 00:02\n"},
+        {"a time of words", data + "TRACK 02 AUDIO\nINDEX 01 aa:bb:cc\n"},
+        {"a time of endless digits", data + "TRACK 02 AUDIO\nINDEX 01 99999999999999999999:00:00\n"},
+        {"a PREGAP without time", data + "TRACK 02 AUDIO\nPREGAP\n"},
+        {"an INDEX 00 after INDEX 01", data + "TRACK 02 AUDIO\nINDEX 00 00:05:00\nINDEX 01 00:04:00\n"},
+        {"tracks of one file going backwards",
+         "FILE d.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:05:00\nTRACK 02 AUDIO\nINDEX 01 00:04:00\n"},
+        {"a line longer than the emulator's buffer", longLine + data},
+        {"a zero byte", data + std::string(1, '\0')},
+        {"binary bytes", std::string("\x7F" "ELF\x02\x01\x01\x03\xFF\xFE", 10) + "\n" + data},
+    };
+    for (const auto& [what, text] : sheets) {
+        SCOPED_TRACE(what);
+        DiscResult<CueSheet> parsed = ParseCueSheet(text);
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(parsed.fault(), DiscFault::kCueGarbage);
+    }
+}
+
+TEST(LayoutOf, FirstTrackOfEachKind) {
+    struct Row {
+        const char* sheet;
+        std::optional<SectorLayout> layout;
+        DiscFault fault;
+    };
+    const Row rows[] = {
+        {"FILE d BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n", SectorLayout{2048, 0, 0}, {}},
+        {"FILE d BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", SectorLayout{2352, 16, 0}, {}},
+        {"FILE d BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n", SectorLayout{2352, 24, 0}, {}},
+        {"FILE d BINARY\nTRACK 01 MODE2/2336\nINDEX 01 00:00:00\n", SectorLayout{2336, 24, 0}, {}},
+        {"FILE d BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", std::nullopt, DiscFault::kNoDataTrack},
+        // The emulator numbers the track from 150 here: sector 16 is not on it.
+        {"FILE d BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:02:00\n", std::nullopt, DiscFault::kNoDataTrack},
+        {"FILE d BINARY\nTRACK 01 MODE1/2352\nPREGAP 00:02:00\nINDEX 01 00:00:00\n", std::nullopt,
+         DiscFault::kNoDataTrack},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sheet);
+        DiscResult<CueSheet> sheet = ParseCueSheet(row.sheet);
+        ASSERT_TRUE(sheet);
+        DiscResult<SectorLayout> layout = LayoutOf(sheet->tracks.front());
+        ASSERT_EQ(layout.ok(), row.layout.has_value());
+        if (row.layout) {
+            EXPECT_EQ(layout->sectorBytes, row.layout->sectorBytes);
+            EXPECT_EQ(layout->dataOffset, row.layout->dataOffset);
+            EXPECT_EQ(layout->firstSectorOffset, row.layout->firstSectorOffset);
+        } else {
+            EXPECT_EQ(layout.fault(), row.fault);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zolvan

@@ -1,0 +1,124 @@
+"""The game is heard. The launcher plays from a CUE with its BIN in its
+folder, and DOSBox for Windows plays into alsa-lib's file plugin, Wine's
+sound device here. The stand-in game makes one sound of each kind a game of
+its time makes: a tone on the PC speaker, a tone through the Sound Blaster
+by 8-bit DMA at the port, DMA channel and IRQ that its BLASTER string names,
+and the CD's own audio track 2, played by MSCDEX from the image. It also
+writes what it found of the CD and of its environment.
+
+One emulator run checks it all: each tone in its band for long enough, no
+"nosound" from the emulator, and the BLASTER and ULTRASND strings as the
+configuration's [sblaster] and [gus] sections describe them."""
+
+import re
+import shutil
+import tempfile
+import unittest
+from pathlib import Path
+
+import rig
+import sound_sink
+from cd_fixture import FOLDERS, make_cd
+from cd_images import FRAMES_PER_SECOND, LEAD_IN, make_cue_bin, msf
+
+APP = "C:\\Games\\Heard"
+CD_TONE = 440.0
+# Bands: the emulated PC speaker and Sound Blaster play in emulated time and
+# come out lower when the emulation runs behind (1000 Hz was heard at 940 Hz
+# on a busy machine); CD audio keeps its pitch.
+BANDS = {"speaker": (800, 1050), "sound blaster": (1600, 2100), "cd track 2": (CD_TONE - 10, CD_TONE + 10)}
+# The sink is not paced in real time: a tone comes in bursts, and a window
+# that holds a burst's edge is less pure. Each tone plays 1.5 s or more.
+PURITY = 0.3
+AT_LEAST = 0.5  # seconds
+SB_BLOCKS = 8  # as the stand-in game plays them
+# DOSBox's T value for each Sound Blaster type.
+SB_TYPES = {"sb1": 1, "sbpro1": 2, "sb2": 3, "sbpro2": 4, "sb16": 6}
+
+
+def sections(conf):
+    """{section: {key: value}} of a DOSBox configuration."""
+    found, current = {}, None
+    for line in conf.splitlines():
+        header = re.fullmatch(r"\[(\w+)\]", line.strip())
+        if header:
+            current = found.setdefault(header.group(1), {})
+        elif current is not None and "=" in line:
+            key, value = line.split("=", 1)
+            current[key.strip()] = value.strip()
+    return found
+
+
+def expected_environment(conf):
+    """The BLASTER and ULTRASND strings DOSBox sets from these settings."""
+    sb, gus = sections(conf)["sblaster"], sections(conf)["gus"]
+    blaster = f"A{sb['base']} I{sb['irq']} D{sb['dma']}"
+    if sb["type"] == "sb16":
+        blaster += f" H{sb['hdma']}"
+    blaster += f" T{SB_TYPES[sb['type']]}"
+    ultrasnd = f"{gus['base']},{gus['dma1']},{gus['dma2']},{gus['irq1']},{gus['irq2']}"
+    return blaster, ultrasnd
+
+
+def track2_start(cue):
+    """Where MSCDEX puts track 2: its INDEX 01 in the BIN, after the pregap
+    and the lead-in that Red Book addresses count."""
+    minutes, seconds, frames = map(int, re.search(r"TRACK 02 AUDIO.*?INDEX 01 (\d+):(\d+):(\d+)", cue, re.S).groups())
+    pregap = re.search(r"PREGAP (\d+):(\d+):(\d+)", cue).groups()
+    sectors = (minutes * 60 + seconds) * FRAMES_PER_SECOND + frames
+    sectors += (int(pregap[0]) * 60 + int(pregap[1])) * FRAMES_PER_SECOND + int(pregap[2])
+    return msf(sectors + LEAD_IN)
+
+
+class TheGameIsHeard(unittest.TestCase):
+    def test_speaker_sound_blaster_and_cd_audio_are_heard(self):
+        scratch = Path(tempfile.mkdtemp(prefix="zolvan-sound-"))
+        self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
+        home, wav = scratch / "home", scratch / "sound.wav"
+        sound_sink.install(home, wav)
+        rig.reset_drives()
+        app = rig.install_app(APP, FOLDERS, emulator="windows")
+        contents = make_cd(scratch / "cd", read_only=False)
+        cue = make_cue_bin(scratch / "cd", app, stem="ZOLVAN", tone_hz=CD_TONE, seconds=4.0)
+        for record in ("MSCDEX.TXT", "SOUND.TXT"):  # asks the stand-in game for what it writes there
+            (app / record).write_bytes(b"")
+
+        with rig.Display() as display:
+            run = rig.run_launcher(display, APP + "\\Zolvan.exe", env={"HOME": home})
+            self.assertEqual((run.messages, run.exit_code), ([], 0))
+            self.assertTrue(rig.wait_for_wine(180), "the emulator did not end")
+        said = (app / "stdout.txt").read_text("latin-1")
+        self.assertNotIn("nosound", said)
+        self.assertIn("DOSBox version 0.74-3", said)
+
+        # What the game found: the image as MSCDEX's CD drive, its file read
+        # through it; the environment as the settings describe it; every
+        # Sound Blaster block ended by its IRQ; track 2 where the sheet puts it.
+        found = {}
+        for record in ("MSCDEX.TXT", "SOUND.TXT"):
+            found.update(line.split("=", 1) for line in (app / record).read_text("latin-1").splitlines())
+        conf = (app / "dosbox.conf").read_text("latin-1")
+        mounted = re.search(r'^IMGMOUNT (\w) "(.*)" -t iso\r?$', conf, re.M)
+        self.assertEqual(mounted.group(2).rsplit("\\", 1)[-1], cue.name, conf)
+        blaster, ultrasnd = expected_environment(conf)
+        self.assertEqual(found["cd"], mounted.group(1), found)
+        self.assertEqual(found["cdcheck"], "ADAD", found)
+        self.assertEqual(found["cdfile"], contents["HMIDET.386"].split(b"\r\n")[0].decode(), found)
+        self.assertEqual((found["blaster"], found["ultrasnd"]), (blaster, ultrasnd))
+        self.assertEqual(found["sb"].split()[1:], [f"{SB_BLOCKS:04X}/{SB_BLOCKS:04X}"], found)
+        self.assertEqual(found["track2"], track2_start(cue.read_text()), found)
+        self.assertFalse(int(found["cdplay"], 16) & 0x8000, found)
+
+        heard = sound_sink.read_wav(wav)
+        found_windows = sound_sink.windows(heard, 200, 2600)
+        tones = sound_sink.tones(found_windows, BANDS, PURITY)
+        print(f"\nWine's sound: {heard.rate} Hz, {heard.bits}-bit{' float' if heard.floating else ''}, "
+              f"{heard.channels} channels, {heard.frames / heard.rate:.1f} s; heard: "
+              + "; ".join(f"{name} {tone.hz} Hz for {tone.seconds} s" for name, tone in tones.items()))
+        for name, tone in tones.items():
+            with self.subTest(tone=name):
+                self.assertGreaterEqual(tone.seconds, AT_LEAST, tones)
+
+
+if __name__ == "__main__":
+    unittest.main()
