@@ -12,7 +12,7 @@ namespace {
 
 using test::Bytes;
 using test::BuiltIso;
-using test::IsoSpec;
+using test::IsoTree;
 using test::MemorySource;
 
 // A few kilobytes that differ at every offset, so that a read from the wrong
@@ -23,9 +23,9 @@ std::string Pattern(std::size_t length, unsigned seed) {
     return s;
 }
 
-IsoSpec GameTree() {
-    IsoSpec spec;
-    spec.files = {
+IsoTree GameTree() {
+    IsoTree tree;
+    tree.files = {
         {"QEB/ZOLQEB.EXE", Pattern(5000, 1)},  // three sectors, the last one partly
         {"QEB/HMIDET.386", "small"},
         {"QEB/EMPTY.DAT", ""},
@@ -33,7 +33,7 @@ IsoSpec GameTree() {
         {"QEB/BRIX/ZON_101/SCENE.MAP", Pattern(2048, 2)},  // exactly one sector
         {"QEB/TRAKS/FR/VOICES.DAT", Pattern(9000, 3)},
     };
-    return spec;
+    return tree;
 }
 
 std::string ReadAll(IsoVolume& volume, const IsoFile& file) {
@@ -42,9 +42,9 @@ std::string ReadAll(IsoVolume& volume, const IsoFile& file) {
     return bytes;
 }
 
-// Every file of the spec, found by its path and read whole.
-void ExpectEveryFile(IsoVolume& volume, const IsoSpec& spec) {
-    for (const test::IsoFileSpec& file : spec.files) {
+// Every file of the tree, found by its path and read whole.
+void ExpectEveryFile(IsoVolume& volume, const IsoTree& tree) {
+    for (const test::IsoTreeFile& file : tree.files) {
         SCOPED_TRACE(file.path);
         DiscResult<IsoFile> found = volume.Find(std::wstring(file.path.begin(), file.path.end()));
         ASSERT_TRUE(found) << DiscFaultName(found.fault());
@@ -72,15 +72,15 @@ void PrintTo(const SectorKind& kind, std::ostream* out) { *out << kind.name; }
 
 class EverySectorKind : public ::testing::TestWithParam<SectorKind> {
 protected:
-    Bytes Image(const IsoSpec& spec) {
-        Bytes iso = test::MakeIso(spec).bytes;
+    Bytes Image(const IsoTree& tree) {
+        Bytes iso = test::MakeIso(tree).bytes;
         return GetParam().raw ? test::ToRawSectors(iso, GetParam().mode2) : iso;
     }
 };
 
 TEST_P(EverySectorKind, LayoutIsDetectedAndEveryFileReadsWhole) {
-    const IsoSpec spec = GameTree();
-    MemorySource source(Image(spec));
+    const IsoTree tree = GameTree();
+    MemorySource source(Image(tree));
     DiscResult<SectorLayout> layout = DetectLayout(source);
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->sectorBytes, GetParam().sectorBytes);
@@ -88,14 +88,14 @@ TEST_P(EverySectorKind, LayoutIsDetectedAndEveryFileReadsWhole) {
 
     DiscResult<IsoVolume> volume = IsoVolume::Open(source, layout.value());
     ASSERT_TRUE(volume) << DiscFaultName(volume.fault());
-    ExpectEveryFile(volume.value(), spec);
+    ExpectEveryFile(volume.value(), tree);
 }
 
 TEST_P(EverySectorKind, PiecesAcrossSectorSeamsAndReadsPerRun) {
-    IsoSpec spec;
+    IsoTree tree;
     const std::string content = Pattern(100 * 2048 + 17, 4);
-    spec.files = {{"BIG.DAT", content}};
-    MemorySource source(Image(spec));
+    tree.files = {{"BIG.DAT", content}};
+    MemorySource source(Image(tree));
     DiscResult<IsoVolume> volume = OpenDetected(source);
     ASSERT_TRUE(volume);
     DiscResult<IsoFile> file = volume->Find(L"BIG.DAT");
@@ -124,19 +124,19 @@ TEST_P(EverySectorKind, PiecesAcrossSectorSeamsAndReadsPerRun) {
 
 TEST_P(EverySectorKind, FolderOverSeveralSectors) {
     // 150 records of 46 bytes take four sectors, each ending in padding.
-    IsoSpec spec;
+    IsoTree tree;
     for (int i = 0; i < 150; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "QEB/TRAKS/FILE%04d.DAT", i);
-        spec.files.push_back({name, name});
+        tree.files.push_back({name, name});
     }
-    spec.files.push_back({"QEB/TRAKS/FR/VOICES.DAT", "voices"});
-    BuiltIso built = test::MakeIso(spec);
+    tree.files.push_back({"QEB/TRAKS/FR/VOICES.DAT", "voices"});
+    BuiltIso built = test::MakeIso(tree);
     ASSERT_GT(built.recordAt.at("QEB/TRAKS/FILE0149.DAT") / 2048, std::size_t{built.extentOf.at("QEB/TRAKS")} + 2);
     MemorySource source(GetParam().raw ? test::ToRawSectors(built.bytes, GetParam().mode2) : built.bytes);
     DiscResult<IsoVolume> volume = OpenDetected(source);
     ASSERT_TRUE(volume);
-    ExpectEveryFile(volume.value(), spec);
+    ExpectEveryFile(volume.value(), tree);
 }
 
 INSTANTIATE_TEST_SUITE_P(Disc, EverySectorKind,
@@ -175,10 +175,10 @@ TEST(IsoVolumeNames, ComparedAsDosComparesThem) {
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(row.path)) << " versions "
                                         << row.versionSuffix);
-        IsoSpec spec;
-        spec.versionSuffix = row.versionSuffix;
-        spec.files = {{"QEB/ZOLQEB.EXE", "exe"}, {"QEB/README.", "readme"}, {"QEB/LONGFILENAME.TXT", "long"}};
-        MemorySource source(test::MakeIso(spec).bytes);
+        IsoTree tree;
+        tree.versionSuffix = row.versionSuffix;
+        tree.files = {{"QEB/ZOLQEB.EXE", "exe"}, {"QEB/README.", "readme"}, {"QEB/LONGFILENAME.TXT", "long"}};
+        MemorySource source(test::MakeIso(tree).bytes);
         DiscResult<IsoVolume> volume = OpenDetected(source);
         ASSERT_TRUE(volume);
         DiscResult<IsoFile> found = volume->Find(row.path);
@@ -193,9 +193,9 @@ TEST(IsoVolumeNames, ComparedAsDosComparesThem) {
 }
 
 TEST(IsoVolumeNames, AnAssociatedFileOfTheSameNameIsPassedOver) {
-    IsoSpec spec;
-    spec.files = {{"QEB/ZOLQEB.EXE", "resource fork"}, {"QEB/ZOLQEB.EXE", "data"}};
-    BuiltIso built = test::MakeIso(spec);
+    IsoTree tree;
+    tree.files = {{"QEB/ZOLQEB.EXE", "resource fork"}, {"QEB/ZOLQEB.EXE", "data"}};
+    BuiltIso built = test::MakeIso(tree);
     const std::string ident = "ZOLQEB.EXE;1";
     auto first = std::search(built.bytes.begin(), built.bytes.end(), ident.begin(), ident.end());
     ASSERT_NE(first, built.bytes.end());
@@ -211,13 +211,13 @@ TEST(IsoVolumeNames, AnAssociatedFileOfTheSameNameIsPassedOver) {
 TEST(IsoVolumeTrees, PrimaryTreeIsReadBesideJolietAndRockRidge) {
     for (bool raw : {false, true}) {
         SCOPED_TRACE(raw ? "raw" : "2048");
-        IsoSpec spec = GameTree();
-        spec.jolietRockRidge = true;
-        Bytes iso = test::MakeIso(spec).bytes;
+        IsoTree tree = GameTree();
+        tree.jolietRockRidge = true;
+        Bytes iso = test::MakeIso(tree).bytes;
         MemorySource source(raw ? test::ToRawSectors(iso, false) : iso);
         DiscResult<IsoVolume> volume = OpenDetected(source);
         ASSERT_TRUE(volume);
-        ExpectEveryFile(volume.value(), spec);
+        ExpectEveryFile(volume.value(), tree);
     }
 }
 
@@ -313,8 +313,8 @@ TEST(Mode2Of2336Bytes, ServedOnlyWhereTheEmulatorReadsThem) {
     // while their data begins at 8: an image made that way serves, one that
     // keeps its data where such sectors do is refused, from a bare image and
     // from a CUE sheet alike.
-    const IsoSpec spec = GameTree();
-    const Bytes iso = test::MakeIso(spec).bytes;
+    const IsoTree tree = GameTree();
+    const Bytes iso = test::MakeIso(tree).bytes;
     const SectorLayout fromSheet = LayoutOf(ParseCueSheet("FILE d BINARY\nTRACK 01 MODE2/2336\n")->tracks[0]).value();
     for (std::size_t dataAt : {24, 8}) {
         SCOPED_TRACE(dataAt);
@@ -332,7 +332,7 @@ TEST(Mode2Of2336Bytes, ServedOnlyWhereTheEmulatorReadsThem) {
             EXPECT_EQ(layout->sectorBytes, 2336u);
             EXPECT_EQ(layout->dataOffset, 24u);
             ASSERT_TRUE(volume);
-            ExpectEveryFile(volume.value(), spec);
+            ExpectEveryFile(volume.value(), tree);
         } else {
             ASSERT_FALSE(layout);
             EXPECT_EQ(layout.fault(), DiscFault::kUnsupportedSectors);

@@ -25,13 +25,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kSector = 2048;
 
-struct IsoFileSpec {
+struct IsoTreeFile {
     std::string path;  // "QEB/BRIX/BRI.MAP", as the primary tree names it
     std::string content;
 };
 
-struct IsoSpec {
-    std::vector<IsoFileSpec> files;
+struct IsoTree {
+    std::vector<IsoTreeFile> files;
     bool versionSuffix = true;     // ";1" after file names, as level 1 writes them
     bool jolietRockRidge = false;  // a Joliet tree and Rock Ridge entries beside the primary tree
     // Content the Joliet tree gives every file instead of its own, so that a
@@ -122,15 +122,15 @@ inline std::string Utf16BigEndian(const std::string& ascii) {
 
 }  // namespace detail
 
-inline BuiltIso MakeIso(const IsoSpec& spec) {
+inline BuiltIso MakeIso(const IsoTree& wanted) {
     using namespace detail;
     // Folders in a fixed order, each parent before its children.
     std::set<std::string> folderSet{""};
-    for (const IsoFileSpec& f : spec.files) {
+    for (const IsoTreeFile& f : wanted.files) {
         for (std::string p = Parent(f.path); !p.empty(); p = Parent(p)) folderSet.insert(p);
     }
     const std::vector<std::string> folders(folderSet.begin(), folderSet.end());
-    const int trees = spec.jolietRockRidge ? 2 : 1;
+    const int trees = wanted.jolietRockRidge ? 2 : 1;
 
     // What each folder of each tree lists after "." and "..": its folders,
     // then its files, each with the name and Rock Ridge entries it stores.
@@ -143,9 +143,9 @@ inline BuiltIso MakeIso(const IsoSpec& spec) {
     };
     auto entriesOf = [&](int tree, const std::string& folder) {
         const bool joliet = tree == 1;
-        const bool rockRidge = spec.jolietRockRidge && !joliet;
+        const bool rockRidge = wanted.jolietRockRidge && !joliet;
         auto stored = [&](const std::string& leaf, bool directory) {
-            std::string name = directory || !spec.versionSuffix ? leaf : leaf + ";1";
+            std::string name = directory || !wanted.versionSuffix ? leaf : leaf + ";1";
             return joliet ? Utf16BigEndian(Lower(name)) : name;
         };
         std::vector<Entry> entries;
@@ -155,11 +155,11 @@ inline BuiltIso MakeIso(const IsoSpec& spec) {
                                    rockRidge ? RockRidge(Leaf(child), false) : Bytes{}, nullptr});
             }
         }
-        for (const IsoFileSpec& f : spec.files) {
+        for (const IsoTreeFile& f : wanted.files) {
             if (Parent(f.path) != folder) continue;
             entries.push_back({f.path, false, stored(Leaf(f.path), false),
                                rockRidge ? RockRidge(Leaf(f.path), false) : Bytes{},
-                               joliet ? &spec.jolietContent : &f.content});
+                               joliet ? &wanted.jolietContent : &f.content});
         }
         return entries;
     };
@@ -178,7 +178,7 @@ inline BuiltIso MakeIso(const IsoSpec& spec) {
     };
     auto recordsOf = [&](int tree, const std::string& folder, const std::map<std::string, std::uint32_t>& sector,
                          const std::map<std::string, std::uint32_t>& length) {
-        const bool rockRidge = spec.jolietRockRidge && tree == 0;
+        const bool rockRidge = wanted.jolietRockRidge && tree == 0;
         const std::string parent = folder.empty() ? "" : Parent(folder);
         std::vector<Bytes> records{
             Record(sector.at(folder), length.at(folder), true, std::string(1, '\0'),
@@ -196,7 +196,7 @@ inline BuiltIso MakeIso(const IsoSpec& spec) {
     std::uint32_t next = 16 + trees + 1;
     for (int t = 0; t < trees; ++t) {
         for (const std::string& folder : folders) sector[t][folder] = length[t][folder] = 0;
-        for (const IsoFileSpec& f : spec.files) sector[t][f.path] = 0;
+        for (const IsoTreeFile& f : wanted.files) sector[t][f.path] = 0;
         for (const std::string& folder : folders) {
             length[t][folder] = static_cast<std::uint32_t>(layOut(recordsOf(t, folder, sector[t], length[t]), nullptr).size());
         }
@@ -206,9 +206,9 @@ inline BuiltIso MakeIso(const IsoSpec& spec) {
         }
     }
     for (int t = 0; t < trees; ++t) {
-        for (const IsoFileSpec& f : spec.files) {
+        for (const IsoTreeFile& f : wanted.files) {
             sector[t][f.path] = next;
-            std::size_t bytes = t == 0 ? f.content.size() : spec.jolietContent.size();
+            std::size_t bytes = t == 0 ? f.content.size() : wanted.jolietContent.size();
             next += static_cast<std::uint32_t>(std::max<std::size_t>(1, (bytes + kSector - 1) / kSector));
         }
     }

@@ -76,12 +76,15 @@ TEST_P(CopyOutcomeTest, GameStartsOnlyOnAWholeCopy)
     EXPECT_EQ(system.CallsOf(L"message ").size(), 1u);
     EXPECT_TRUE(system.CallsOf(L"write ").empty()) << "dosbox.conf stays as it was";
     EXPECT_TRUE(system.CallsOf(L"start ").empty());
-    for (auto& [path, length] : before)
-        if (path.rfind(kApp, 0) == 0)
+    for (auto& [path, length] : before) {
+        if (path.rfind(kApp, 0) == 0) {
             EXPECT_EQ(system.files.count(path), 1u) << "the player's file is gone: " << path;
-    for (auto& [path, length] : system.files)
+        }
+    }
+    for (auto& [path, length] : system.files) {
         if (path.rfind(kApp, 0) == 0 && !before.count(path))
             ADD_FAILURE() << "left behind: " << path;
+    }
 }
 
 const std::wstring kVictimOnCd = kCd + kVictim;
