@@ -17,9 +17,6 @@ namespace zolvan {
 
 namespace {
 
-// A CUE sheet is a few lines per track; a bigger file is something else.
-constexpr std::uint64_t kLargestCueSheet = 64 * 1024;
-
 constexpr wchar_t kGameFolder[] = L"QEB\\";
 constexpr wchar_t kGameProgram[] = L"ZOLQEB.EXE";
 
