@@ -194,15 +194,22 @@ class SetupTestCase(unittest.TestCase):
 
     def setUp(self):
         rig.reset_drives()
+        # The prefix is the whole run's: other scenarios leave app folders
+        # where these install.
+        self.forget_folders()
         self.addCleanup(self.forget_install)
 
-    def forget_install(self):
-        """Whatever a failed row left: the next one starts on a clean prefix."""
-        rig.end_wine_server()
+    @staticmethod
+    def forget_folders():
         for folder in ("Games", "Spiele", "ReadOnly"):
             path = rig.drive_c() / folder
             if path.exists() and not os.path.ismount(path):
                 shutil.rmtree(path, ignore_errors=True)
+
+    def forget_install(self):
+        """Whatever a failed row left: the next one starts on a clean prefix."""
+        rig.end_wine_server()
+        self.forget_folders()
         start_menu_shortcut()[0].unlink(missing_ok=True)
         subprocess.run(["wine", "reg", "delete",
                         "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + PRODUCT, "/f"],
