@@ -18,6 +18,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import threading
 import time
 from dataclasses import dataclass, field
@@ -74,8 +75,10 @@ class Display:
 
 def _env(display, **extra):
     env = dict(os.environ)
+    # Wine's own errors go with the message boxes: when a scenario fails
+    # they tell a fault of ours from one of Wine's.
     env.update(WINEPREFIX=str(prefix_dir()), WINEDLLOVERRIDES="mscoree,mshtml=",
-               WINEDEBUG="-all,+msgbox", DISPLAY=display.name)
+               WINEDEBUG="-all,err+all,+msgbox", DISPLAY=display.name)
     env.update({k: str(v) for k, v in extra.items()})
     return env
 
@@ -213,6 +216,7 @@ class Run:
     messages: list = field(default_factory=list)  # texts of the message boxes, in order
     exit_code: int = None
     ended_at: float = None  # time.time() when the launcher's process had ended
+    wine_said: list = field(default_factory=list)  # Wine's other lines on stderr, the last 50
 
 
 _MSGBOX = re.compile(r'MSGBOX_OnInit L"(.*)"(\.\.\.)?\s*$')
@@ -251,11 +255,28 @@ def caption_windows(display):
     return [int(w) for w in xdotool(display, "search", "--name", f"^{CAPTION}$")]
 
 
-def run_launcher(display, windows_exe, timeout=60, env=None, on_message=None, windows_cwd=None,
-                 splash=True):
+# Now and then Wine 8 loses a new process before its start-up is over, and
+# CreateProcess then fails with ERROR_INTERNAL_ERROR, which Windows gives for
+# no such thing. CI saw it once, with the emulator the launcher starts.
+_WINE_LOST_THE_EMULATOR = re.compile(r"DOSBox could not be started from .*\r\n\r\nInternal error\.", re.S)
+
+
+def run_launcher(display, windows_exe, **options):
     """Starts the launcher and answers each of its message boxes with Return
     (after calling on_message(run, text), if given); returns once it ended.
-    splash: whether the launcher shows its window before its boxes."""
+    splash: whether the launcher shows its window before its boxes. A run in
+    which Wine lost the emulator as it started is made again, once, and says
+    so on stderr with what Wine said."""
+    run = _run_launcher_once(display, windows_exe, **options)
+    if any(_WINE_LOST_THE_EMULATOR.fullmatch(text) for text in run.messages):
+        print("Wine lost the emulator's process as it started; the launcher runs again. Wine said:",
+              *run.wine_said, sep="\n", file=sys.stderr)
+        run = _run_launcher_once(display, windows_exe, **options)
+    return run
+
+
+def _run_launcher_once(display, windows_exe, timeout=60, env=None, on_message=None, windows_cwd=None,
+                       splash=True):
     command = ["wine", windows_exe]
     if windows_cwd:
         # wine's start lets the program start in a folder of our choosing.
@@ -272,6 +293,8 @@ def run_launcher(display, windows_exe, timeout=60, env=None, on_message=None, wi
                 match = _MSGBOX.search(line)
                 if match:
                     pending.append((_unescape(match.group(1)), bool(match.group(2))))
+                else:
+                    run.wine_said = run.wine_said[-49:] + [line.rstrip()]
 
     reader = threading.Thread(target=read, daemon=True)
     reader.start()

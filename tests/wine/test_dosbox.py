@@ -73,7 +73,7 @@ class WithTheWindowsEmulator(unittest.TestCase):
 
         with rig.Display() as display:
             run = rig.run_launcher(display, (root or folder + "\\") + "Zolvan.exe")
-            self.assertEqual(run.messages, [])
+            self.assertEqual(run.messages, [], run.wine_said)
             self.assertEqual(run.exit_code, 0)
             self.assertTrue(rig.wait_for_wine(180), "the emulator did not end")
         said = (app / "stdout.txt").read_text("latin-1") if (app / "stdout.txt").exists() else "no stdout.txt"

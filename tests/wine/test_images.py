@@ -140,7 +140,7 @@ class WhichImage(ImageScenario):
                 contents = arrange()
                 before = {p.name: p.read_bytes() for p in self.app.iterdir() if p.is_file()}
                 run = self.launch()
-                self.assertEqual(run.messages, [])
+                self.assertEqual(run.messages, [], run.wine_said)
                 self.assertEqual(run.exit_code, 0)
                 self.assertEqual(self.cd_mount_line(), f'IMGMOUNT D "{self.image_path(mounted)}" -t iso')
                 staged = self.log.read("staged").splitlines()
@@ -165,7 +165,7 @@ class WhichImage(ImageScenario):
         make_cd(root, languages=["USA"])
         rig.map_drive("e", root)
         run = self.launch()
-        self.assertEqual(run.messages, [])
+        self.assertEqual(run.messages, [], run.wine_said)
         self.assertEqual(self.cd_mount_line(), "MOUNT E E:\\ -t cdrom -usecd 1 -ioctl")
         self.assertTrue((self.app / "MISC" / "USA.BIN").exists())
         self.assertFalse((self.app / "MISC" / "AL.BIN").exists(), "staged from the image")
@@ -290,7 +290,7 @@ class PlaysFromAnImage(unittest.TestCase):
 
         with rig.Display() as display:
             run = rig.run_launcher(display, folder + "\\Zolvan.exe")
-            self.assertEqual(run.messages, [])
+            self.assertEqual(run.messages, [], run.wine_said)
             self.assertEqual(run.exit_code, 0)
             self.assertTrue(rig.wait_for_wine(180), "the emulator did not end")
 

@@ -174,7 +174,7 @@ class DriveProbe(LaunchScenario):
         rig.map_drive("m", self.scratch / "empty")
         started = time.time()
         run = self.launch()
-        self.assertEqual(run.messages, [])
+        self.assertEqual(run.messages, [], run.wine_said)
         self.assertEqual(self.mounted_cd_line(), "MOUNT K K:\\ -t cdrom -usecd 1 -ioctl")
         self.assertLess(run.ended_at - started, 20)
 
@@ -195,7 +195,7 @@ class LanguageProbe(LaunchScenario):
                     (self.app / "MISC" / name).write_text("old")
                 self.cd("e", languages=languages)
                 run = self.launch()
-                self.assertEqual(run.messages, [])
+                self.assertEqual(run.messages, [], run.wine_said)
                 self.assertEqual(self.game_line(), "ZOLQEB.EXE " + expected)
 
 

@@ -97,7 +97,7 @@ class WindowStaysAlive(LiveScenario):
         probe = self.start_probe()
         run = self.launch()
         report = probe.report()
-        self.assertEqual(run.messages, [])
+        self.assertEqual(run.messages, [], run.wine_said)
         self.assertEqual(run.exit_code, 0)
         self.assertTrue(self.log.wait_until_ended(30), "the emulator did not start")
         self.assertGreater(report["answers"], 0, "the probe never had an answer")
@@ -197,7 +197,7 @@ class Close(LiveScenario):
         # the rig sees within a tenth of a second.
         self.assertLess(report["ended_at"] - report["closed_at"], 1.0, report)
         self.assertLess(run.ended_at - report["ended_at"], 0.5, "wine returned late")
-        self.assertEqual(run.messages, [])
+        self.assertEqual(run.messages, [], run.wine_said)
 
         after, folders_after = rig.tree(self.app)
         self.assertEqual(sorted(after), sorted(before))
@@ -211,7 +211,7 @@ class WholeChainOnTheSlowCd(LiveScenario):
         self.app = rig.install_app(APP, FOLDERS, emulator="dosbox")
         self.insert_slow_cd(rate_mb=3)
         run = self.launch(env={"ZZ_RIG_DOSBOX": "dosbox"})
-        self.assertEqual(run.messages, [])
+        self.assertEqual(run.messages, [], run.wine_said)
         self.assertEqual(run.exit_code, 0)
         self.assertTrue(self.log.wait_until_ended(180), "DOSBox did not end")
         self.assertFalse((self.log.folder / "timed-out").exists(), self.log.read("dosbox.out"))

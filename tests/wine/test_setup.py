@@ -333,7 +333,7 @@ class PlayersInstall(SetupTestCase):
         log = rig.unix_path("C:\\Games\\Log")
         log.mkdir()
         run = rig.run_launcher(self.display, "C:\\Games\\Zolvan\\Zolvan.exe", env={"ZZ_RIG_GAME_LOG": "C:\\Games\\Log"})
-        self.assertEqual(run.messages, [])
+        self.assertEqual(run.messages, [], run.wine_said)
         deadline = time.time() + 30
         while not list(log.glob("start-*")) and time.time() < deadline:
             time.sleep(0.1)

@@ -150,7 +150,7 @@ class OneGameAtATime(unittest.TestCase):
         self.assertTrue(self.logs[APP].release())
         (self.logs[APP].folder / "release").unlink()
         run = self.launch(APP)
-        self.assertEqual(run.messages, [])
+        self.assertEqual(run.messages, [], run.wine_said)
         self.assertEqual(run.exit_code, 0)
         self.assertEqual(self.logs[APP].wait_for_starts(2), 2)
         self.assertFalse((app / "ZOLVAN.INI").exists())
@@ -161,7 +161,7 @@ class OneGameAtATime(unittest.TestCase):
         for folder in (APP, OTHER_APP):
             with self.subTest(folder):
                 run = self.launch(folder)
-                self.assertEqual(run.messages, [])
+                self.assertEqual(run.messages, [], run.wine_said)
                 self.assertEqual(self.logs[folder].wait_for_starts(1), 1)
         self.assertEqual(len(self.logs[APP].ends()), 0, "the first game was ended")
 
