@@ -17,6 +17,7 @@ from cd_fixture import FOLDERS, make_cd
 APP = "C:\\Games\\Zolvan"
 SPLASH_GIF = rig.REPO / "resources" / "splash.gif"
 LABEL = (88, 144, 88 + 185, 144 + 17)  # the status label, in client pixels at 96 dpi
+PICTURE_POINTS = [(5, 5), (300, 20), (200, 120), (50, 220), (358, 232)]  # beside the label at 96 and 120 dpi
 
 
 class LaunchScenario(unittest.TestCase):
@@ -76,6 +77,8 @@ class MissingCd(LaunchScenario):
 
 
 class SplashWindow(LaunchScenario):
+    picture_expected = False  # whether inspect_window waits for the picture to be painted
+
     def inspect_window(self, run, text):
         self.windows = rig.caption_windows(self.display)
         main, box = self.windows[0], self.windows[-1]
@@ -84,12 +87,26 @@ class SplashWindow(LaunchScenario):
                                    capture_output=True, text=True).stdout.strip()
         self.properties = subprocess.run(["xprop", "-id", str(main)], env=rig._env(self.display),
                                          capture_output=True, text=True).stdout
-        # The box stands over the picture: move it away before looking.
+        # The box stands over the picture: move it away before looking, and
+        # give the window time to paint what it uncovers, which takes the
+        # 32-bit Wine seconds on a busy machine.
         rig.xdotool(self.display, "windowmove", str(box), "0", "0")
-        time.sleep(1)
-        rig.screenshot(self.display, self.scratch / "screen.png")
+        for _ in range(10):
+            time.sleep(1)
+            rig.screenshot(self.display, self.scratch / "screen.png")
+            if not self.picture_expected or self.picture_painted():
+                break
+
+    def picture_painted(self):
+        """Whether a few of the picture's pixels, away from the label at
+        either density, stand where the picture begins."""
+        left, top = self.geometry[:2]
+        with Image.open(self.scratch / "screen.png") as screen, Image.open(SPLASH_GIF) as gif:
+            shown, picture = screen.convert("RGB"), gif.convert("RGB")
+            return all(shown.getpixel((left + x, top + y)) == picture.getpixel((x, y)) for x, y in PICTURE_POINTS)
 
     def test_centred_borderless_picture_with_the_status_text(self):
+        self.picture_expected = True
         run = self.launch(on_message=self.inspect_window)
         self.assertEqual(run.messages, [rig.MISSING_CD])
         # 1024 x 768: (15360 - 5385) twips / 2 = 4987 twips = 332 px; likewise 267 px.
@@ -137,6 +154,7 @@ class SplashWindow(LaunchScenario):
 
         set_density("add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "120", "/f")
         self.addCleanup(set_density, "delete", key, "/v", "LogPixels", "/f")
+        self.picture_expected = True
         run = self.launch(on_message=self.inspect_window)
         self.assertEqual(run.messages, [rig.MISSING_CD])
         # 5385 x 3495 twips at 12 twips a pixel; centred on 12288 x 9216 twips.
@@ -147,7 +165,7 @@ class SplashWindow(LaunchScenario):
         with Image.open(SPLASH_GIF) as gif:
             picture = gif.convert("RGB")
         label = (110, 180, 110 + 231, 180 + 21)
-        for x, y in [(5, 5), (300, 20), (200, 120), (50, 220), (358, 232)]:
+        for x, y in PICTURE_POINTS:
             self.assertFalse(label[0] <= x < label[2] and label[1] <= y < label[3])
             self.assertEqual(shown.getpixel((x, y)), picture.getpixel((x, y)), (x, y))
         face = {shown.getpixel((x, y)) for x in range(360, width) for y in range(height)}
@@ -161,7 +179,7 @@ class DriveProbe(LaunchScenario):
         self.cd("e", languages=["AL"])
         self.cd("g", languages=["USA"])
         run = self.launch()
-        self.assertEqual(run.messages, [])
+        self.assertEqual(run.messages, [], run.wine_said)
         self.assertEqual(self.mounted_cd_line(), "MOUNT G G:\\ -t cdrom -usecd 1 -ioctl")
         self.assertTrue((self.app / "MISC" / "USA.BIN").exists())
         self.assertFalse((self.app / "MISC" / "AL.BIN").exists(), "staged from G:, not from E:")
