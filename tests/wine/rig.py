@@ -30,6 +30,9 @@ FAKE_DOSBOX = REPO / "tests" / "e2e" / "fake-dosbox.sh"
 GAME_SOURCE = REPO / "tests" / "e2e" / "game" / "zolqeb.asm"
 
 CAPTION = "Zolvan Zazo"
+SPLASH_GIF = REPO / "resources" / "splash.gif"
+# Pixels of the splash picture beside the status label at 96 and 120 dpi.
+SPLASH_POINTS = [(5, 5), (300, 20), (200, 120), (50, 220), (358, 232)]
 MISSING_CD = "Please insert the CD of Zolvan Zazo and try again."
 
 
@@ -366,6 +369,39 @@ def window_geometry(display, window):
 def screenshot(display, path):
     subprocess.run(["import", "-display", display.name, "-window", "root", str(path)],
                    check=True, env=_env(display))
+
+
+def screenshot_without_the_box(display, path, splash, box, picture_expected=True, timeout=15):
+    """Moves the message box off the splash window, to the screen's corner,
+    and saves a picture of the screen once the window has painted what the
+    box uncovered. A box still being set up puts itself back in the middle,
+    and until the window paints, the X server still shows the box there:
+    the 32-bit Wine takes seconds for either on a busy machine. Painted: the
+    box stands at the corner, two pictures half a second apart agree and,
+    if picture_expected, a few of the splash picture's own pixels stand in
+    place. After timeout the last picture stays, for the scenario's own
+    checks to judge."""
+    from PIL import Image
+
+    left, top = window_geometry(display, splash)[:2]
+    with Image.open(SPLASH_GIF) as gif:
+        picture = gif.convert("RGB")
+    previous = None
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if window_geometry(display, box)[:2] != (0, 0):
+            xdotool(display, "windowmove", str(box), "0", "0")
+            previous = None
+        time.sleep(0.5)
+        screenshot(display, path)
+        with Image.open(path) as shot:
+            shown = shot.convert("RGB")
+        settled = previous is not None and shown.tobytes() == previous.tobytes()
+        painted = not picture_expected or all(
+            shown.getpixel((left + x, top + y)) == picture.getpixel((x, y)) for x, y in SPLASH_POINTS)
+        if settled and painted:
+            return
+        previous = shown
 
 
 class RigLog:

@@ -12,7 +12,6 @@ import os
 import subprocess
 import shutil
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
@@ -83,27 +82,13 @@ class InEachLanguage(unittest.TestCase):
                          "two languages show the same status text")
 
     def take(self, path):
-        """Saves the splash window, with the box moved off it: once the box
-        stands at the corner and two pictures of the window agree, as a
-        loaded machine may take seconds to move and repaint."""
+        """Saves the splash window, with the box moved off it."""
         windows = rig.caption_windows(self.display)
-        rig.xdotool(self.display, "windowmove", str(windows[-1]), "0", "0")
-        deadline = time.time() + 15
-        while rig.window_geometry(self.display, windows[-1])[:2] != (0, 0) and time.time() < deadline:
-            time.sleep(0.2)
+        screen = self.scratch / "screen.png"
+        rig.screenshot_without_the_box(self.display, screen, windows[0], windows[-1])
         left, top, width, height = rig.window_geometry(self.display, windows[0])
-        shown = None
-        while time.time() < deadline:
-            time.sleep(0.5)
-            screen = self.scratch / "screen.png"
-            rig.screenshot(self.display, screen)
-            with Image.open(screen) as picture:
-                window = picture.convert("RGB").crop((left, top, left + width, top + height))
-            if shown is not None and window.tobytes() == shown.tobytes():
-                break
-            shown = window
-        window.save(path)
-
+        with Image.open(screen) as picture:
+            picture.convert("RGB").crop((left, top, left + width, top + height)).save(path)
 
 if __name__ == "__main__":
     unittest.main()

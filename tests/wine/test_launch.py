@@ -15,9 +15,8 @@ import rig
 from cd_fixture import FOLDERS, make_cd
 
 APP = "C:\\Games\\Zolvan"
-SPLASH_GIF = rig.REPO / "resources" / "splash.gif"
+SPLASH_GIF = rig.SPLASH_GIF
 LABEL = (88, 144, 88 + 185, 144 + 17)  # the status label, in client pixels at 96 dpi
-PICTURE_POINTS = [(5, 5), (300, 20), (200, 120), (50, 220), (358, 232)]  # beside the label at 96 and 120 dpi
 
 
 class LaunchScenario(unittest.TestCase):
@@ -87,23 +86,7 @@ class SplashWindow(LaunchScenario):
                                    capture_output=True, text=True).stdout.strip()
         self.properties = subprocess.run(["xprop", "-id", str(main)], env=rig._env(self.display),
                                          capture_output=True, text=True).stdout
-        # The box stands over the picture: move it away before looking, and
-        # give the window time to paint what it uncovers, which takes the
-        # 32-bit Wine seconds on a busy machine.
-        rig.xdotool(self.display, "windowmove", str(box), "0", "0")
-        for _ in range(10):
-            time.sleep(1)
-            rig.screenshot(self.display, self.scratch / "screen.png")
-            if not self.picture_expected or self.picture_painted():
-                break
-
-    def picture_painted(self):
-        """Whether a few of the picture's pixels, away from the label at
-        either density, stand where the picture begins."""
-        left, top = self.geometry[:2]
-        with Image.open(self.scratch / "screen.png") as screen, Image.open(SPLASH_GIF) as gif:
-            shown, picture = screen.convert("RGB"), gif.convert("RGB")
-            return all(shown.getpixel((left + x, top + y)) == picture.getpixel((x, y)) for x, y in PICTURE_POINTS)
+        rig.screenshot_without_the_box(self.display, self.scratch / "screen.png", main, box, self.picture_expected)
 
     def test_centred_borderless_picture_with_the_status_text(self):
         self.picture_expected = True
@@ -165,7 +148,7 @@ class SplashWindow(LaunchScenario):
         with Image.open(SPLASH_GIF) as gif:
             picture = gif.convert("RGB")
         label = (110, 180, 110 + 231, 180 + 21)
-        for x, y in PICTURE_POINTS:
+        for x, y in rig.SPLASH_POINTS:
             self.assertFalse(label[0] <= x < label[2] and label[1] <= y < label[3])
             self.assertEqual(shown.getpixel((x, y)), picture.getpixel((x, y)), (x, y))
         face = {shown.getpixel((x, y)) for x in range(360, width) for y in range(height)}
