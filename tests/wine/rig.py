@@ -24,6 +24,8 @@ import time
 from dataclasses import dataclass, field
 from pathlib import Path
 
+from PIL import Image
+
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent.parent
 FAKE_DOSBOX = REPO / "tests" / "e2e" / "fake-dosbox.sh"
@@ -381,8 +383,6 @@ def screenshot_without_the_box(display, path, splash, box, picture_expected=True
     if picture_expected, a few of the splash picture's own pixels stand in
     place. After timeout the last picture stays, for the scenario's own
     checks to judge."""
-    from PIL import Image
-
     left, top = window_geometry(display, splash)[:2]
     with Image.open(SPLASH_GIF) as gif:
         picture = gif.convert("RGB")

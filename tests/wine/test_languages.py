@@ -90,5 +90,6 @@ class InEachLanguage(unittest.TestCase):
         with Image.open(screen) as picture:
             picture.convert("RGB").crop((left, top, left + width, top + height)).save(path)
 
+
 if __name__ == "__main__":
     unittest.main()

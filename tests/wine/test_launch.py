@@ -15,7 +15,6 @@ import rig
 from cd_fixture import FOLDERS, make_cd
 
 APP = "C:\\Games\\Zolvan"
-SPLASH_GIF = rig.SPLASH_GIF
 LABEL = (88, 144, 88 + 185, 144 + 17)  # the status label, in client pixels at 96 dpi
 
 
@@ -76,9 +75,7 @@ class MissingCd(LaunchScenario):
 
 
 class SplashWindow(LaunchScenario):
-    picture_expected = False  # whether inspect_window waits for the picture to be painted
-
-    def inspect_window(self, run, text):
+    def inspect_window(self, run, text, picture_expected=True):
         self.windows = rig.caption_windows(self.display)
         main, box = self.windows[0], self.windows[-1]
         self.geometry = rig.window_geometry(self.display, main)
@@ -86,10 +83,9 @@ class SplashWindow(LaunchScenario):
                                    capture_output=True, text=True).stdout.strip()
         self.properties = subprocess.run(["xprop", "-id", str(main)], env=rig._env(self.display),
                                          capture_output=True, text=True).stdout
-        rig.screenshot_without_the_box(self.display, self.scratch / "screen.png", main, box, self.picture_expected)
+        rig.screenshot_without_the_box(self.display, self.scratch / "screen.png", main, box, picture_expected)
 
     def test_centred_borderless_picture_with_the_status_text(self):
-        self.picture_expected = True
         run = self.launch(on_message=self.inspect_window)
         self.assertEqual(run.messages, [rig.MISSING_CD])
         # 1024 x 768: (15360 - 5385) twips / 2 = 4987 twips = 332 px; likewise 267 px.
@@ -101,7 +97,7 @@ class SplashWindow(LaunchScenario):
         left, top, width, height = self.geometry
         with Image.open(self.scratch / "screen.png") as screen:
             shown = screen.convert("RGB").crop((left, top, left + width, top + height))
-        with Image.open(SPLASH_GIF) as gif:
+        with Image.open(rig.SPLASH_GIF) as gif:
             picture = gif.convert("RGB")
         label = set()
         for y in range(height):
@@ -122,7 +118,9 @@ class SplashWindow(LaunchScenario):
         for screen, origin in cases:
             with self.subTest(screen=screen):
                 self.display = self.enterContext(rig.Display(*screen))
-                run = self.launch(on_message=self.inspect_window)
+                # Only where the window stands counts here; on the small
+                # screen the picture reaches past its edges.
+                run = self.launch(on_message=lambda run, text: self.inspect_window(run, text, picture_expected=False))
                 self.assertEqual(run.messages, [rig.MISSING_CD])
                 self.assertEqual(self.geometry[:2], origin)
 
@@ -137,7 +135,6 @@ class SplashWindow(LaunchScenario):
 
         set_density("add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "120", "/f")
         self.addCleanup(set_density, "delete", key, "/v", "LogPixels", "/f")
-        self.picture_expected = True
         run = self.launch(on_message=self.inspect_window)
         self.assertEqual(run.messages, [rig.MISSING_CD])
         # 5385 x 3495 twips at 12 twips a pixel; centred on 12288 x 9216 twips.
@@ -145,7 +142,7 @@ class SplashWindow(LaunchScenario):
         left, top, width, height = self.geometry
         with Image.open(self.scratch / "screen.png") as screen:
             shown = screen.convert("RGB").crop((left, top, left + width, top + height))
-        with Image.open(SPLASH_GIF) as gif:
+        with Image.open(rig.SPLASH_GIF) as gif:
             picture = gif.convert("RGB")
         label = (110, 180, 110 + 231, 180 + 21)
         for x, y in rig.SPLASH_POINTS:
