@@ -222,6 +222,7 @@ class Run:
     exit_code: int = None
     ended_at: float = None  # time.time() when the launcher's process had ended
     wine_said: list = field(default_factory=list)  # Wine's other lines on stderr, the last 50
+    wine_lost_a_process: bool = False  # see _WINE_LOST_A_PROCESS
 
 
 _MSGBOX = re.compile(r'MSGBOX_OnInit L"(.*)"(\.\.\.)?\s*$')
@@ -260,21 +261,25 @@ def caption_windows(display):
     return [int(w) for w in xdotool(display, "search", "--name", f"^{CAPTION}$")]
 
 
-# Now and then Wine 8 loses a new process before its start-up is over, and
-# CreateProcess then fails with ERROR_INTERNAL_ERROR, which Windows gives for
-# no such thing. CI saw it once, with the emulator the launcher starts.
-_WINE_LOST_THE_EMULATOR = re.compile(r"DOSBox could not be started from .*\r\n\r\nInternal error\.", re.S)
+# Now and then Wine 8 cannot lay out a new process's address space: the
+# process says so and dies before its start-up is over, and its parent's
+# CreateProcess fails with ERROR_INTERNAL_ERROR, which Windows gives for no
+# such thing. It may hit any process of a run: the wineboot Wine starts ahead
+# of the launcher (whose drive probe then once found no CD), or the emulator
+# the launcher starts, which CI once saw as that error's box.
+_WINE_LOST_A_PROCESS = re.compile(r"failed to map the shared user data")
+_EMULATOR_LOST = re.compile(r"DOSBox could not be started from .*\r\n\r\nInternal error\.", re.S)
 
 
 def run_launcher(display, windows_exe, **options):
     """Starts the launcher and answers each of its message boxes with Return
     (after calling on_message(run, text), if given); returns once it ended.
     splash: whether the launcher shows its window before its boxes. A run in
-    which Wine lost the emulator as it started is made again, once, and says
-    so on stderr with what Wine said."""
+    which Wine lost a process as it started is made again, once, and says so
+    on stderr with what Wine said."""
     run = _run_launcher_once(display, windows_exe, **options)
-    if any(_WINE_LOST_THE_EMULATOR.fullmatch(text) for text in run.messages):
-        print("Wine lost the emulator's process as it started; the launcher runs again. Wine said:",
+    if run.wine_lost_a_process or any(_EMULATOR_LOST.fullmatch(text) for text in run.messages):
+        print("Wine lost a process as it started; the launcher runs again. Wine said:",
               *run.wine_said, sep="\n", file=sys.stderr)
         run = _run_launcher_once(display, windows_exe, **options)
     return run
@@ -300,6 +305,7 @@ def _run_launcher_once(display, windows_exe, timeout=60, env=None, on_message=No
                     pending.append((_unescape(match.group(1)), bool(match.group(2))))
                 else:
                     run.wine_said = run.wine_said[-49:] + [line.rstrip()]
+                    run.wine_lost_a_process |= bool(_WINE_LOST_A_PROCESS.search(line))
 
     reader = threading.Thread(target=read, daemon=True)
     reader.start()
