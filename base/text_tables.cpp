@@ -72,6 +72,10 @@ constexpr TextTable kEnglish = {
     L"read, so Zolvan Zazo cannot start."
     ZZ_PARAGRAPH L"Please rename the image with a short name of plain letters, such as ZOLVAN.ISO, or move "
     L"the folder to a shorter path, for example C:\\Games\\Zolvan, and start Zolvan.exe again.",
+    L"The file {image} is a CD image of a kind that DOSBox cannot play, so Zolvan Zazo cannot start. DOSBox "
+    L"plays an ISO image, or a CUE sheet together with the files it names, such as a BIN file."
+    ZZ_PARAGRAPH L"Please make a CUE/BIN or ISO image from the CD of Zolvan Zazo, or, for a BIN file, keep its "
+    L"CUE sheet beside it, or insert the CD, and start Zolvan.exe again.",
 };
 
 constexpr TextTable kFrench = {
@@ -149,6 +153,11 @@ constexpr TextTable kFrench = {
     ZZ_PARAGRAPH L"Veuillez donner à l'image un nom court sans accents ni caractères spéciaux, par exemple "
     L"ZOLVAN.ISO, ou déplacer le dossier vers un chemin plus court, par exemple C:\\Jeux\\Zolvan, puis "
     L"relancer Zolvan.exe.",
+    L"Le fichier {image} est une image de CD d'un type que DOSBox ne sait pas lire, Zolvan Zazo ne peut donc "
+    L"pas démarrer. DOSBox lit une image ISO, ou une feuille CUE accompagnée des fichiers qu'elle désigne, "
+    L"comme un fichier BIN."
+    ZZ_PARAGRAPH L"Veuillez créer une image CUE/BIN ou ISO à partir du CD de Zolvan Zazo, ou, pour un fichier "
+    L"BIN, placer sa feuille CUE à côté, ou insérer le CD, puis relancer Zolvan.exe.",
 };
 
 constexpr TextTable kGerman = {
@@ -226,6 +235,11 @@ constexpr TextTable kGerman = {
     ZZ_PARAGRAPH L"Bitte geben Sie dem Abbild einen kurzen Namen ohne Umlaute und Sonderzeichen, zum Beispiel "
     L"ZOLVAN.ISO, oder verschieben Sie den Ordner an einen kürzeren Pfad, zum Beispiel C:\\Spiele\\Zolvan, "
     L"und starten Sie Zolvan.exe erneut.",
+    L"Die Datei {image} ist ein CD-Abbild einer Art, die DOSBox nicht lesen kann, daher kann Zolvan Zazo "
+    L"nicht starten. DOSBox liest ein ISO-Abbild oder eine CUE-Datei zusammen mit den Dateien, die sie nennt, "
+    L"etwa einer BIN-Datei."
+    ZZ_PARAGRAPH L"Bitte erstellen Sie ein CUE/BIN- oder ISO-Abbild von der CD von Zolvan Zazo, legen Sie zu "
+    L"einer BIN-Datei ihre CUE-Datei daneben oder legen Sie die CD ein, und starten Sie Zolvan.exe erneut.",
 };
 
 #undef ZZ_PARAGRAPH

@@ -32,6 +32,7 @@ struct TextTable {
     const wchar_t* imageProblems[10];  // in the order of ImageProblem (base/texts.h)
     const wchar_t* imageFileNotRead;  // {image} {file} {reason}
     const wchar_t* imageNoDosName;    // {image}
+    const wchar_t* unplayableImage;   // {image}: a kind of image DOSBox cannot mount
 };
 
 const TextTable& TextsIn(Language language);

@@ -191,4 +191,9 @@ std::wstring ImageNoDosNameMessage(Language language, const std::wstring& image)
     return Fill(TextsIn(language).imageNoDosName, {{L"image", image}});
 }
 
+std::wstring UnplayableImageMessage(Language language, const std::wstring& image)
+{
+    return Fill(TextsIn(language).unplayableImage, {{L"image", image}});
+}
+
 }  // namespace zolvan

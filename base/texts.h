@@ -90,6 +90,9 @@ std::wstring ImageFileNotReadMessage(Language language, const std::wstring& imag
                                      const std::wstring& reason);
 // DOSBox could not be handed the image's path, even its short one.
 std::wstring ImageNoDosNameMessage(Language language, const std::wstring& image);
+// No image serves, but `image` is one of a kind DOSBox cannot mount, or a
+// BIN without its CUE sheet.
+std::wstring UnplayableImageMessage(Language language, const std::wstring& image);
 
 // Megabytes of 1,048,576 bytes with one decimal, rounded up or down, so that
 // a shortfall never reads as two equal figures.

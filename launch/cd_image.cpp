@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <string_view>
 #include <utility>
 
 #include "base/paths.h"
@@ -11,6 +10,7 @@
 #include "disc/cue_sheet.h"
 #include "disc/disc_fault.h"
 #include "disc/iso_volume.h"
+#include "launch/image_lookup.h"
 #include "staging/manifest.h"
 
 namespace zolvan {
@@ -19,28 +19,6 @@ namespace {
 
 constexpr wchar_t kGameFolder[] = L"QEB\\";
 constexpr wchar_t kGameProgram[] = L"ZOLQEB.EXE";
-
-// Letter case as DOS ignores it: the ASCII letters only.
-wchar_t AsciiLower(wchar_t c)
-{
-    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
-std::wstring AsciiLowered(std::wstring text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), AsciiLower);
-    return text;
-}
-
-bool EndsWith(const std::wstring& text, std::wstring_view tail)
-{
-    return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool IsCueSheet(const std::wstring& name)
-{
-    return EndsWith(AsciiLowered(name), L".cue");
-}
 
 std::wstring FolderOf(const std::wstring& path)
 {
@@ -131,24 +109,6 @@ ImageProblem ProblemOf(DiscFault fault)
     }
 }
 
-}  // namespace
-
-std::vector<std::wstring> CdImageNames(System& system, const std::wstring& folder)
-{
-    std::vector<std::wstring> images;
-    for (const std::wstring& name : system.FileNamesIn(folder)) {
-        const std::wstring lowered = AsciiLowered(name);
-        if (EndsWith(lowered, L".iso") || EndsWith(lowered, L".cue"))
-            images.push_back(name);
-    }
-    std::sort(images.begin(), images.end(), [](const std::wstring& a, const std::wstring& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](wchar_t x, wchar_t y) { return AsciiLower(x) < AsciiLower(y); });
-    });
-    return images;
-}
-
-namespace {
 
 // The image's one data file: a bare image, or the file of a CUE sheet's
 // first track, with where its sectors lie. Nothing when the player was told
@@ -167,7 +127,7 @@ public:
 
     std::unique_ptr<GameSource> Open()
     {
-        std::optional<DataTrack> track = IsCueSheet(path_) ? FromCueSheet() : FromBareImage();
+        std::optional<DataTrack> track = IsCueSheetName(path_) ? FromCueSheet() : FromBareImage();
         if (!track)
             return nullptr;
         DiscResult<IsoVolume> volume = IsoVolume::Open(*track->bytes, track->layout);

@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "base/system.h"
 #include "staging/game_source.h"
@@ -15,10 +14,6 @@ namespace zolvan {
 
 // DOS gives the first CD drive this letter.
 inline constexpr wchar_t kImageCdLetter[] = L"D";
-
-// The names of the images in `folder`: its files named *.iso or *.cue,
-// letter case ignored, sorted as the player's file list would show them.
-std::vector<std::wstring> CdImageNames(System& system, const std::wstring& folder);
 
 // Opens the image at `path`, a path of it that the system takes, to stage
 // the game files from it. Nothing when it is not an image of the game CD

@@ -5,6 +5,7 @@
 #include "emulator/hand_off.h"
 #include "launch/cd_image.h"
 #include "launch/dos_folder.h"
+#include "launch/image_lookup.h"
 #include "launch/start_guard.h"
 #include "staging/copy_progress.h"
 
@@ -124,7 +125,14 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     if (!state.sCdGameDir.empty()) {
         source = std::make_unique<DriveSource>(system, state.sCdGameDir);
     } else {
-        const std::vector<std::wstring> images = CdImageNames(system, appFolder);
+        const ImageLookup lookup = LookForImages(system, appFolder);
+        const std::vector<std::wstring>& images = lookup.images;
+        if (images.empty() && !lookup.unplayable.empty()) {
+            system.ShowMessage(
+                UnplayableImageMessage(system.UserLanguage(), InFolder(appFolder, L"\\" + lookup.unplayable)),
+                kCaption);
+            return LaunchEnd::kFailed;
+        }
         if (images.empty()) {
             system.ShowMessage(MissingCdMessage(system.UserLanguage()), kCaption);
             return LaunchEnd::kCdMissing;

@@ -10,6 +10,7 @@
 
 #include "base/texts.h"
 #include "iso_image.h"
+#include "launch/image_lookup.h"
 #include "launch/launch_sequence.h"
 #include "recording_system.h"
 #include "staging/manifest.h"
@@ -88,6 +89,21 @@ TEST(CdImage, ACueSheetsRawDataTrackIsStagedFromAndTheSheetMounted)
     EXPECT_EQ(CdMountLine(system), L"IMGMOUNT D \"C:\\Games\\Zolvan\\Zolvan.cue\" -t iso");
 }
 
+TEST(CdImage, ASheetNamingAnIsoAndCompressedMusicIsOneImage)
+{
+    RecordingSystem system;
+    system.contents[InApp(L"Zolvan.cue")] =
+        "FILE \"ZOLVAN.ISO\" BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n"
+        "FILE \"Track 02.ogg\" OGG\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n";
+    system.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles());
+    system.files[InApp(L"Track 02.ogg")] = 5000;
+
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+    ExpectStagedFromTheImage(system);
+    EXPECT_EQ(CdMountLine(system), L"IMGMOUNT D \"C:\\Games\\Zolvan\\Zolvan.cue\" -t iso");
+}
+
 TEST(CdImage, ACdInADriveWinsAndNoImageIsLookedFor)
 {
     RecordingSystem system;
@@ -159,11 +175,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"no_image_among_other_files",
                     [](RecordingSystem& s) {
-                        s.files[InApp(L"ZOLVAN.BIN")] = 2352;
-                        s.files[InApp(L"ZOLVAN.IMG")] = 2048;
                         s.files[InApp(L"ZOLVAN.ISO.TXT")] = 1;
+                        s.files[InApp(L"MUSIC.OGG")] = 1;
                     },
                     LaunchEnd::kCdMissing, MissingCdMessage(kEnglish)},
+        RefusalCase{"an_image_dosbox_cannot_mount",
+                    [](RecordingSystem& s) {
+                        s.files[InApp(L"ZOLVAN.sub")] = 96;
+                        s.files[InApp(L"ZOLVAN.img")] = 2352;
+                        s.files[InApp(L"Zolvan.CCD")] = 1;
+                    },
+                    LaunchEnd::kFailed, UnplayableImageMessage(kEnglish, InApp(L"Zolvan.CCD"))},
+        RefusalCase{"cue_naming_a_missing_music_file",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"ZOLVAN.CUE")] = Cue("ZOLVAN.ISO", "MODE1/2048") +
+                                                            "FILE \"Track 2.ogg\" OGG\n TRACK 02 AUDIO\n";
+                        s.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles());
+                    },
+                    LaunchEnd::kFailed,
+                    ImageFileMissingMessage(kEnglish, InApp(L"ZOLVAN.CUE"), L"Track 2.ogg", kApp)},
+        RefusalCase{"cue_with_its_data_track_in_a_wave",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"ZOLVAN.CUE")] = "FILE data.wav WAVE\n TRACK 01 MODE1/2352\n";
+                        s.files[InApp(L"data.wav")] = 2352 * 20;
+                    },
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kNoDataTrack)},
         RefusalCase{"two_images",
                     [](RecordingSystem& s) {
                         s.contents[InApp(L"b.ISO")] = MakeIso(GameFiles());
@@ -239,13 +275,47 @@ TEST(CdImage, AReadThatFailsDuringTheStagingTakesTheCopiesBack)
     EXPECT_TRUE(system.written.empty());
 }
 
-TEST(CdImageNames, IsoAndCueInAnyLetterCaseSortedAsThePlayerSeesThem)
+// Which files of the folder are images, and what a folder without one holds.
+TEST(LookForImages, SheetsAndTheIsosNoSheetNames)
 {
-    RecordingSystem system;
-    for (const wchar_t* name : {L"b.ISO", L"A.cue", L"c.Iso", L"x.bin", L"y.img", L"iso", L".cue.txt", L"z.isox"})
-        system.files[InApp(name)] = 1;
-    system.files[L"C:\\Games\\OTHER.ISO"] = 1;  // beside the folder, not in it
-    EXPECT_EQ(CdImageNames(system, kApp), (std::vector<std::wstring>{L"A.cue", L"b.ISO", L"c.Iso"}));
+    const std::string namingTheIso = Cue("zolvan.iso", "MODE1/2048") + "FILE t2.ogg OGG\n TRACK 02 AUDIO\n";
+    const struct {
+        const char* what;
+        std::map<std::wstring, std::string> files;
+        std::vector<std::wstring> images;
+        std::wstring unplayable;
+    } rows[] = {
+        {"ISOs and sheets in any letter case, sorted as the player sees them",
+         {{L"b.ISO", ""}, {L"A.cue", "not a sheet"}, {L"c.Iso", ""}, {L"iso", ""}, {L".cue.txt", ""}, {L"z.isox", ""}},
+         {L"A.cue", L"b.ISO", L"c.Iso"}, L""},
+        {"a sheet and the ISO it names, in another letter case",
+         {{L"ZOLVAN.CUE", namingTheIso}, {L"ZOLVAN.ISO", ""}, {L"t2.ogg", ""}}, {L"ZOLVAN.CUE"}, L""},
+        {"a sheet and an ISO it does not name",
+         {{L"ZOLVAN.CUE", Cue("ZOLVAN.BIN")}, {L"ZOLVAN.BIN", ""}, {L"ZOLVAN.ISO", ""}},
+         {L"ZOLVAN.CUE", L"ZOLVAN.ISO"}, L""},
+        {"two sheets, one naming the ISO",
+         {{L"a.cue", namingTheIso}, {L"b.cue", Cue("b.bin")}, {L"zolvan.iso", ""}}, {L"a.cue", L"b.cue"}, L""},
+        {"a sheet that cannot be read names nothing",
+         {{L"ZOLVAN.CUE", std::string("FILE zolvan.iso BINARY\n\0", 24)}, {L"zolvan.iso", ""}},
+         {L"ZOLVAN.CUE", L"zolvan.iso"}, L""},
+        {"a sheet beside a BIN it does not name", {{L"ZOLVAN.CUE", Cue("Z.BIN")}, {L"OTHER.bin", ""}},
+         {L"ZOLVAN.CUE"}, L""},
+        {"a lone BIN", {{L"readme.txt", ""}, {L"Zolvan (Track 1).bin", ""}}, {}, L"Zolvan (Track 1).bin"},
+        {"Alcohol's pair: the first of them", {{L"ZOLVAN.MDS", ""}, {L"ZOLVAN.MDF", ""}}, {}, L"ZOLVAN.MDF"},
+        {"a Nero image", {{L"zolvan.nrg", ""}}, {}, L"zolvan.nrg"},
+        {"a CHD", {{L"zolvan.chd", ""}}, {}, L"zolvan.chd"},
+        {"nothing of a CD", {{L"readme.txt", ""}, {L"track.ogg", ""}, {L"bin", ""}}, {}, L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RecordingSystem system;
+        for (const auto& [name, content] : row.files)
+            system.contents[InApp(name)] = content;
+        system.contents[L"C:\\Games\\OTHER.ISO"] = "";  // beside the folder, not in it
+        const ImageLookup lookup = LookForImages(system, kApp);
+        EXPECT_EQ(lookup.images, row.images);
+        EXPECT_EQ(lookup.unplayable, row.unplayable);
+    }
 }
 
 }  // namespace

@@ -127,6 +127,12 @@ const std::vector<Sentence>& Sentences()
          L"name of plain letters, such as ZOLVAN.ISO, or move the folder to a shorter path, for example "
          L"C:\\Games\\Zolvan, and start Zolvan.exe again.",
          {kImage, L"ZOLVAN.ISO", L"Zolvan.exe"}, false},
+        {"unplayable_image", [](Language l) { return UnplayableImageMessage(l, L"C:\\Games\\Zolvan\\ZOLVAN.ccd"); },
+         L"The file C:\\Games\\Zolvan\\ZOLVAN.ccd is a CD image of a kind that DOSBox cannot play, so Zolvan Zazo "
+         L"cannot start. DOSBox plays an ISO image, or a CUE sheet together with the files it names, such as a "
+         L"BIN file.\r\n\r\nPlease make a CUE/BIN or ISO image from the CD of Zolvan Zazo, or, for a BIN file, "
+         L"keep its CUE sheet beside it, or insert the CD, and start Zolvan.exe again.",
+         {L"C:\\Games\\Zolvan\\ZOLVAN.ccd", L"CUE/BIN", L"ISO", L"Zolvan.exe"}, false},
     };
     return sentences;
 }
