@@ -3,10 +3,11 @@ real program under Wine.
 
 The cheap rows run without the emulator (the stand-in dosbox.exe records
 what it was given): which image is taken, and every kind of broken image,
-each of which gets one message naming it, ends with exit code 1 and leaves
-the app folder as it was. The end-to-end rows start the emulator players
-get on an ISO and on a CUE/BIN, the second in a folder beyond the code page,
-and check what the game saw and what the clean-up left."""
+or of image DOSBox cannot mount, each of which gets one message naming it,
+ends with exit code 1 and leaves the app folder as it was. The end-to-end
+rows start the emulator players get on an ISO and on a CUE/BIN, the second
+in a folder beyond the code page, and check what the game saw and what the
+clean-up left."""
 
 import re
 import shutil
@@ -17,7 +18,7 @@ from pathlib import Path
 
 import rig
 from cd_fixture import FOLDERS, MANIFEST, make_cd
-from cd_images import make_cue_bin, make_iso
+from cd_images import make_cue_bin, make_iso, make_iso_and_music
 
 APP = "C:\\Games\\Zolvan"
 CYRILLIC = "C:\\\u0418\u0433\u0440\u044b\\Zolvan \u0417\u0430\u0437\u043e"
@@ -108,6 +109,11 @@ class ImageScenario(unittest.TestCase):
     def cue_bin(self, stem="ZOLVAN", **kwargs):
         tree, contents = cd_tree(Path(tempfile.mkdtemp(dir=self.scratch)), **kwargs)
         make_cue_bin(tree, self.app, stem=stem)
+        return contents
+
+    def iso_and_music(self, kind="ogg", stem="ZOLVAN"):
+        tree, contents = cd_tree(Path(tempfile.mkdtemp(dir=self.scratch)))
+        make_iso_and_music(tree, self.app, kind, stem=stem, seconds=0.5)
         return contents
 
     def launch(self, timeout=60):
@@ -222,6 +228,34 @@ def two_images(test):
     return None
 
 
+def a_second_sheet_beside_one_naming_an_iso(test):
+    test.iso_and_music(stem="a")
+    test.cue_bin(stem="b")
+    return None
+
+
+def unplayable_files(*names):
+    """The files of an image DOSBox cannot mount; the first is the one named."""
+    def arrange(test):
+        for name in names:
+            (test.app / name).write_bytes(b"\0" * 2352 * 4)
+        return names[0]
+    return arrange
+
+
+def several(*names):
+    return lambda image: (f"The folder {APP} holds more than one CD image:\r\n" + "".join(f"{n}\r\n" for n in names)
+                          + "\r\nZolvan Zazo plays from one image only. Please keep the image of the Zolvan Zazo CD "
+                          "in the folder, move the others elsewhere, and start Zolvan.exe again.")
+
+
+def unplayable(image):
+    return (f"The file {image} is a CD image of a kind that DOSBox cannot play, so Zolvan Zazo cannot start. "
+            "DOSBox plays an ISO image, or a CUE sheet together with the files it names, such as a BIN file.\r\n\r\n"
+            "Please make a CUE/BIN or ISO image from the CD of Zolvan Zazo, or, for a BIN file, keep its CUE sheet "
+            "beside it, or insert the CD, and start Zolvan.exe again.")
+
+
 class BrokenImages(ImageScenario):
     ROWS = [
         # (what is wrong, arrange(test) -> the image's name, the message for its Windows path)
@@ -241,10 +275,15 @@ class BrokenImages(ImageScenario):
          lambda image: (f"The CD image {image} is not of the Zolvan Zazo CD: it holds no \\QEB\\ZOLQEB.EXE, so "
                         "the game cannot start.\r\n\r\nPlease put an image of the Zolvan Zazo CD in its place, or "
                         "insert the CD, and start Zolvan.exe again.")),
-        ("two images", two_images,
-         lambda image: (f"The folder {APP} holds more than one CD image:\r\na.cue\r\nb.ISO\r\n\r\nZolvan Zazo "
-                        "plays from one image only. Please keep the image of the Zolvan Zazo CD in the folder, "
-                        "move the others elsewhere, and start Zolvan.exe again.")),
+        ("two images", two_images, several("a.cue", "b.ISO")),
+        ("a second sheet beside one naming an ISO", a_second_sheet_beside_one_naming_an_iso, several("a.cue", "b.cue")),
+        # Images DOSBox cannot mount, with the files their makers write.
+        ("a CloneCD image", unplayable_files("Zolvan.ccd", "Zolvan.img", "Zolvan.sub"), unplayable),
+        ("an Alcohol image", unplayable_files("ZOLVAN.MDF", "ZOLVAN.MDS"), unplayable),
+        ("a Nero image", unplayable_files("Zolvan.nrg"), unplayable),
+        ("a CHD", unplayable_files("Zolvan.chd"), unplayable),
+        ("a dump's BINs without their sheet",
+         unplayable_files("Zolvan Zazo (Track 1).bin", "Zolvan Zazo (Track 2).bin"), unplayable),
     ]
 
     def test_each_gets_one_message_naming_it_and_nothing_changes(self):
