@@ -114,7 +114,26 @@ bool Follows(const CueTrack& track, const CueSheet& sheet) {
     return track.file != previous.file || track.startSector >= previous.startSector;
 }
 
+// Takes the next line off `text`.
+std::string_view NextLine(std::string_view& text) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    return line;
+}
+
 }  // namespace
+
+std::vector<std::string> CueFileNames(std::string_view text) {
+    std::vector<std::string> names;
+    while (!text.empty()) {
+        Words words(NextLine(text));
+        if (words.Keyword() != "FILE") continue;
+        std::optional<std::string> name = words.FileName();
+        if (name && !name->empty()) names.push_back(*name);
+    }
+    return names;
+}
 
 DiscResult<CueSheet> ParseCueSheet(std::string_view text) {
     if (text.size() > kMaxCueSheetBytes || text.find('\0') != std::string_view::npos) {
@@ -133,9 +152,7 @@ DiscResult<CueSheet> ParseCueSheet(std::string_view text) {
     };
 
     while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        std::string_view line = NextLine(text);
         if (line.size() > kMaxLineChars) return DiscFault::kCueGarbage;
 
         Words words(line);

@@ -71,4 +71,8 @@ inline constexpr std::size_t kMaxCueSheetBytes = 64 * 1024;
 // The sheet, or kCueGarbage. Reads text only: it opens no file.
 DiscResult<CueSheet> ParseCueSheet(std::string_view text);
 
+// The names the FILE lines of `text` give, as written, also where the rest of
+// it is not a sheet the emulator reads: which files belong to it.
+std::vector<std::string> CueFileNames(std::string_view text);
+
 }  // namespace zolvan

@@ -44,8 +44,9 @@ bool IsUnplayableName(const std::wstring& name)
                        [&](std::wstring_view extension) { return EndsWith(lowered, extension); });
 }
 
-// The files the sheet names, lowered; none when it cannot be read as a
-// sheet, which is then an image of its own and is told so when opened.
+// The files the sheet names, lowered. A sheet the emulator would refuse
+// still names its files: it is told what is wrong with it when it is opened.
+// One that cannot be read names none.
 std::vector<std::wstring> NamedBy(System& system, const std::wstring& sheet)
 {
     OpenedFile opened = system.OpenReadable(sheet);
@@ -54,11 +55,8 @@ std::vector<std::wstring> NamedBy(System& system, const std::wstring& sheet)
     std::string text(static_cast<std::size_t>(opened.file->Size()), '\0');
     if (!opened.file->ReadAt(0, text.data(), text.size()).ok())
         return {};
-    DiscResult<CueSheet> parsed = ParseCueSheet(text);
-    if (!parsed)
-        return {};
     std::vector<std::wstring> names;
-    for (const std::string& name : parsed->files)
+    for (const std::string& name : CueFileNames(text))
         names.push_back(AsciiLowered(std::wstring(name.begin(), name.end())));
     return names;
 }

@@ -1,4 +1,5 @@
-// Fuzz target: a CUE sheet, parsed, and its first track's layout taken.
+// Fuzz target: a CUE sheet, parsed, its files' names read, and its first
+// track's layout taken.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -7,10 +8,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string> named = zolvan::CueFileNames(text);
     zolvan::DiscResult<zolvan::CueSheet> sheet = zolvan::ParseCueSheet(text);
     if (!sheet) return 0;
-    // A sheet read has tracks, each naming a FILE the sheet lists.
-    if (sheet->tracks.empty() || sheet->files.empty()) __builtin_trap();
+    // A sheet read has tracks, each naming a FILE the sheet lists, and its
+    // files are the ones its FILE lines name.
+    if (sheet->tracks.empty() || sheet->files.empty() || sheet->files != named) __builtin_trap();
     zolvan::LayoutOf(sheet->tracks.front());
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "base/texts.h"
+#include "disc/cue_sheet.h"
 #include "iso_image.h"
 #include "launch/image_lookup.h"
 #include "launch/launch_sequence.h"
@@ -295,13 +296,19 @@ TEST(LookForImages, SheetsAndTheIsosNoSheetNames)
          {L"ZOLVAN.CUE", L"ZOLVAN.ISO"}, L""},
         {"two sheets, one naming the ISO",
          {{L"a.cue", namingTheIso}, {L"b.cue", Cue("b.bin")}, {L"zolvan.iso", ""}}, {L"a.cue", L"b.cue"}, L""},
-        {"a sheet that cannot be read names nothing",
-         {{L"ZOLVAN.CUE", std::string("FILE zolvan.iso BINARY\n\0", 24)}, {L"zolvan.iso", ""}},
+        {"a sheet the emulator refuses still names its files",
+         {{L"ZOLVAN.CUE", "FILE \"zolvan.iso\" BINARY\nTRACK 01 MODE1/2048\nDATAFILE x\n"}, {L"zolvan.iso", ""}},
+         {L"ZOLVAN.CUE"}, L""},
+        {"a sheet too long to be one names nothing",
+         {{L"ZOLVAN.CUE", "FILE zolvan.iso BINARY\n" + std::string(kMaxCueSheetBytes, '\n')}, {L"zolvan.iso", ""}},
          {L"ZOLVAN.CUE", L"zolvan.iso"}, L""},
         {"a sheet beside a BIN it does not name", {{L"ZOLVAN.CUE", Cue("Z.BIN")}, {L"OTHER.bin", ""}},
          {L"ZOLVAN.CUE"}, L""},
         {"a lone BIN", {{L"readme.txt", ""}, {L"Zolvan (Track 1).bin", ""}}, {}, L"Zolvan (Track 1).bin"},
         {"Alcohol's pair: the first of them", {{L"ZOLVAN.MDS", ""}, {L"ZOLVAN.MDF", ""}}, {}, L"ZOLVAN.MDF"},
+        {"Alcohol's descriptor alone", {{L"zolvan.mds", ""}}, {}, L"zolvan.mds"},
+        {"CloneCD's image alone", {{L"zolvan.img", ""}}, {}, L"zolvan.img"},
+        {"CloneCD's subchannels alone", {{L"zolvan.Sub", ""}}, {}, L"zolvan.Sub"},
         {"a Nero image", {{L"zolvan.nrg", ""}}, {}, L"zolvan.nrg"},
         {"a CHD", {{L"zolvan.chd", ""}}, {}, L"zolvan.chd"},
         {"nothing of a CD", {{L"readme.txt", ""}, {L"track.ogg", ""}, {L"bin", ""}}, {}, L""},
