@@ -8,7 +8,12 @@ writes what it found of the CD and of its environment.
 
 One emulator run checks it all: each tone in its band for long enough, no
 "nosound" from the emulator, and the BLASTER and ULTRASND strings as the
-configuration's [sblaster] and [gus] sections describe them."""
+configuration's [sblaster] and [gus] sections describe them.
+
+Then track 2 in each shape players keep it in besides one BIN: an OGG, MP3,
+FLAC or WAVE file beside an ISO, and a file of its own in a dump of one BIN
+a track, which begins with the track's pregap. Each is heard from its first
+note, and a tone of another pitch put in that pregap is not."""
 
 import re
 import shutil
@@ -19,7 +24,7 @@ from pathlib import Path
 import rig
 import sound_sink
 from cd_fixture import FOLDERS, make_cd
-from cd_images import FRAMES_PER_SECOND, LEAD_IN, make_cue_bin, msf
+from cd_images import FRAMES_PER_SECOND, LEAD_IN, make_cue_bin, make_iso_and_music, make_track_per_file, msf
 
 APP = "C:\\Games\\Heard"
 CD_TONE = 440.0
@@ -27,6 +32,8 @@ CD_TONE = 440.0
 # come out lower when the emulation runs behind (1000 Hz was heard at 940 Hz
 # on a busy machine); CD audio keeps its pitch.
 BANDS = {"speaker": (800, 1050), "sound blaster": (1600, 2100), "cd track 2": (CD_TONE - 10, CD_TONE + 10)}
+# Put in the pregap of a track's own file, before its INDEX 01: never heard.
+PREGAP_TONE = 660.0
 # The sink is not paced in real time: a tone comes in bursts, and a window
 # that holds a burst's edge is less pure. Each tone plays 1.5 s or more.
 PURITY = 0.3
@@ -70,23 +77,36 @@ def track2_start(cue):
     return msf(sectors + LEAD_IN)
 
 
+def play(test, scratch, make_image):
+    """Runs the launcher with the emulator players get on the image that
+    make_image(cd tree under scratch, app folder) lays out; returns the app
+    folder, the sheet make_image gave, what the stand-in game wrote into
+    SOUND.TXT and MSCDEX.TXT, and the WAV file of what Wine played."""
+    run_folder = Path(tempfile.mkdtemp(dir=scratch))
+    home, wav = run_folder / "home", run_folder / "sound.wav"
+    sound_sink.install(home, wav)
+    rig.reset_drives()
+    app = rig.install_app(APP, FOLDERS, emulator="windows")
+    sheet = make_image(scratch / "cd", app)
+    for record in ("MSCDEX.TXT", "SOUND.TXT"):  # asks the stand-in game for what it writes there
+        (app / record).write_bytes(b"")
+    with rig.Display() as display:
+        run = rig.run_launcher(display, APP + "\\Zolvan.exe", env={"HOME": home})
+        test.assertEqual((run.messages, run.exit_code), ([], 0))
+        test.assertTrue(rig.wait_for_wine(180), "the emulator did not end")
+    found = {}
+    for record in ("MSCDEX.TXT", "SOUND.TXT"):
+        found.update(line.split("=", 1) for line in (app / record).read_text("latin-1").splitlines())
+    return app, sheet, found, wav
+
+
 class TheGameIsHeard(unittest.TestCase):
     def test_speaker_sound_blaster_and_cd_audio_are_heard(self):
         scratch = Path(tempfile.mkdtemp(prefix="zolvan-sound-"))
         self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
-        home, wav = scratch / "home", scratch / "sound.wav"
-        sound_sink.install(home, wav)
-        rig.reset_drives()
-        app = rig.install_app(APP, FOLDERS, emulator="windows")
         contents = make_cd(scratch / "cd", read_only=False)
-        cue = make_cue_bin(scratch / "cd", app, stem="ZOLVAN", tone_hz=CD_TONE, seconds=4.0)
-        for record in ("MSCDEX.TXT", "SOUND.TXT"):  # asks the stand-in game for what it writes there
-            (app / record).write_bytes(b"")
-
-        with rig.Display() as display:
-            run = rig.run_launcher(display, APP + "\\Zolvan.exe", env={"HOME": home})
-            self.assertEqual((run.messages, run.exit_code), ([], 0))
-            self.assertTrue(rig.wait_for_wine(180), "the emulator did not end")
+        app, cue, found, wav = play(
+            self, scratch, lambda tree, app: make_cue_bin(tree, app, stem="ZOLVAN", tone_hz=CD_TONE, seconds=4.0))
         said = (app / "stdout.txt").read_text("latin-1")
         self.assertNotIn("nosound", said)
         self.assertIn("DOSBox version 0.74-3", said)
@@ -94,9 +114,6 @@ class TheGameIsHeard(unittest.TestCase):
         # What the game found: the image as MSCDEX's CD drive, its file read
         # through it; the environment as the settings describe it; every
         # Sound Blaster block ended by its IRQ; track 2 where the sheet puts it.
-        found = {}
-        for record in ("MSCDEX.TXT", "SOUND.TXT"):
-            found.update(line.split("=", 1) for line in (app / record).read_text("latin-1").splitlines())
         conf = (app / "dosbox.conf").read_text("latin-1")
         mounted = re.search(r'^IMGMOUNT (\w) "(.*)" -t iso\r?$', conf, re.M)
         self.assertEqual(mounted.group(2).rsplit("\\", 1)[-1], cue.name, conf)
@@ -118,6 +135,32 @@ class TheGameIsHeard(unittest.TestCase):
         for name, tone in tones.items():
             with self.subTest(tone=name):
                 self.assertGreaterEqual(tone.seconds, AT_LEAST, tones)
+
+
+class MusicOfEveryShapeIsHeard(unittest.TestCase):
+    ROWS = [
+        # (track 2 as, make_image(cd tree, app folder))
+        *((f"{kind} beside an ISO", lambda tree, app, kind=kind: make_iso_and_music(tree, app, kind, tone_hz=CD_TONE))
+          for kind in ("ogg", "mp3", "flac", "wav")),
+        ("its own BIN, its pregap in it", lambda tree, app: make_track_per_file(tree, app, tone_hz=CD_TONE,
+                                                                                pregap_hz=PREGAP_TONE)),
+    ]
+
+    def test_track_2_is_heard_from_its_first_note(self):
+        scratch = Path(tempfile.mkdtemp(prefix="zolvan-music-"))
+        self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
+        first_line = make_cd(scratch / "cd", read_only=False)["HMIDET.386"].split(b"\r\n")[0].decode()
+        for shape, make_image in self.ROWS:
+            with self.subTest(shape):
+                _, _, found, wav = play(self, scratch, make_image)
+                self.assertEqual(found["cdfile"], first_line, found)  # the data track read through MSCDEX
+                self.assertFalse(int(found["cdplay"], 16) & 0x8000, found)
+                bands = {"track 2": BANDS["cd track 2"], "pregap": (PREGAP_TONE - 10, PREGAP_TONE + 10)}
+                tones = sound_sink.tones(sound_sink.windows(sound_sink.read_wav(wav), 200, 2600), bands, PURITY)
+                print(f"\n{shape}: " + "; ".join(f"{name} {tone.hz} Hz for {tone.seconds} s"
+                                                 for name, tone in tones.items()))
+                self.assertGreaterEqual(tones["track 2"].seconds, AT_LEAST, tones)
+                self.assertEqual(tones["pregap"].seconds, 0, tones)
 
 
 if __name__ == "__main__":
