@@ -2,16 +2,15 @@
 // IMGMOUNT) reads it, so that the launcher stages from an image exactly when
 // the emulator can mount it.
 //
-// Commands read: FILE "name" type; TRACK n MODE1/2048 | MODE1/2352 |
+// Commands read: FILE "name" BINARY; TRACK n MODE1/2048 | MODE1/2352 |
 // MODE2/2336 | MODE2/2352 | AUDIO; INDEX n mm:ss:ff; PREGAP mm:ss:ff;
 // CATALOG. Passed over: CDTEXTFILE, FLAGS, ISRC, PERFORMER, POSTGAP, REM,
 // SONGWRITER, TITLE and empty lines. Keywords are read in any letter case.
 // Anything else makes the sheet one the emulator refuses (kCueGarbage).
 //
-// A FILE's type is BINARY, raw sectors, or one the emulator hands to its
-// sound library to decode (an OGG, MP3, FLAC or WAVE track): see
-// kDecodedFileTypes. The launcher never decodes such a file; it only needs it
-// to be there.
+// The emulator players get is built without a sound library (SDL_sound), so
+// it reads raw sectors only: a FILE of any other type (WAVE, MP3, OGG, ...)
+// makes a sheet it refuses.
 #pragma once
 
 #include <cstddef>
@@ -36,9 +35,6 @@ struct CueTrack {
     // The FILE it is in, as written in the sheet, unquoted. The caller
     // resolves it against the sheet's own folder.
     std::string file;
-    // The file is compressed or wrapped audio that the emulator decodes, not
-    // raw sectors that can be read as they lie.
-    bool decoded = false;
     // INDEX 01: where the track starts in its file, in sectors of its mode.
     std::uint64_t startSector = 0;
     // INDEX 00 when the sheet gives one, in sectors of the file.
@@ -50,18 +46,6 @@ struct CueTrack {
 struct CueSheet {
     std::vector<CueTrack> tracks;    // in order, numbered from 1
     std::vector<std::string> files;  // every FILE named, in order, as written
-};
-
-// The FILE types besides BINARY that the emulator decodes, in upper case
-// (it reads the word in any letter case). DOSBox 0.74-3 takes WAVE, AIFF and
-// MP3 by name, and otherwise the first file extension of each decoder that
-// its SDL_sound 1.0.3 was built with; any other extension of a decoder (FLA,
-// AIF, MID) is refused. The emulator players get carries SDL_sound's own
-// decoders, which need no other library (WAV, AIFF, AU, VOC, RAW, SHN, MIDI,
-// and MP3 through its built-in mpglib), and Ogg Vorbis and FLAC through
-// libvorbis and libFLAC: no Speex, MikMod, ModPlug or SMPEG.
-inline constexpr std::string_view kDecodedFileTypes[] = {
-    "WAVE", "AIFF", "MP3", "WAV", "AU", "VOC", "RAW", "SHN", "MIDI", "OGG", "FLAC",
 };
 
 // A CUE sheet is a few lines; a longer file is something else, and the

@@ -90,14 +90,14 @@ TEST(CdImage, ACueSheetsRawDataTrackIsStagedFromAndTheSheetMounted)
     EXPECT_EQ(CdMountLine(system), L"IMGMOUNT D \"C:\\Games\\Zolvan\\Zolvan.cue\" -t iso");
 }
 
-TEST(CdImage, ASheetNamingAnIsoAndCompressedMusicIsOneImage)
+TEST(CdImage, ASheetNamingAnIsoIsOneImage)
 {
     RecordingSystem system;
     system.contents[InApp(L"Zolvan.cue")] =
         "FILE \"ZOLVAN.ISO\" BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n"
-        "FILE \"Track 02.ogg\" OGG\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n";
+        "FILE \"Track 02.bin\" BINARY\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n";
     system.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles());
-    system.files[InApp(L"Track 02.ogg")] = 5000;
+    system.files[InApp(L"Track 02.bin")] = 4 * 2352;
 
     LaunchState state;
     EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
@@ -187,20 +187,16 @@ INSTANTIATE_TEST_SUITE_P(
                         s.files[InApp(L"Zolvan.CCD")] = 1;
                     },
                     LaunchEnd::kFailed, UnplayableImageMessage(kEnglish, InApp(L"Zolvan.CCD"))},
-        RefusalCase{"cue_naming_a_missing_music_file",
+        // The emulator players get has no sound library: the sheet is one
+        // image with the ISO it names, and it is refused.
+        RefusalCase{"cue_naming_an_iso_and_compressed_music",
                     [](RecordingSystem& s) {
                         s.contents[InApp(L"ZOLVAN.CUE")] = Cue("ZOLVAN.ISO", "MODE1/2048") +
                                                             "FILE \"Track 2.ogg\" OGG\n TRACK 02 AUDIO\n";
                         s.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles());
+                        s.files[InApp(L"Track 2.ogg")] = 5000;
                     },
-                    LaunchEnd::kFailed,
-                    ImageFileMissingMessage(kEnglish, InApp(L"ZOLVAN.CUE"), L"Track 2.ogg", kApp)},
-        RefusalCase{"cue_with_its_data_track_in_a_wave",
-                    [](RecordingSystem& s) {
-                        s.contents[InApp(L"ZOLVAN.CUE")] = "FILE data.wav WAVE\n TRACK 01 MODE1/2352\n";
-                        s.files[InApp(L"data.wav")] = 2352 * 20;
-                    },
-                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kNoDataTrack)},
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kCueGarbage)},
         RefusalCase{"two_images",
                     [](RecordingSystem& s) {
                         s.contents[InApp(L"b.ISO")] = MakeIso(GameFiles());
@@ -279,7 +275,7 @@ TEST(CdImage, AReadThatFailsDuringTheStagingTakesTheCopiesBack)
 // Which files of the folder are images, and what a folder without one holds.
 TEST(LookForImages, SheetsAndTheIsosNoSheetNames)
 {
-    const std::string namingTheIso = Cue("zolvan.iso", "MODE1/2048") + "FILE t2.ogg OGG\n TRACK 02 AUDIO\n";
+    const std::string namingTheIso = Cue("zolvan.iso", "MODE1/2048") + "FILE t2.bin BINARY\n TRACK 02 AUDIO\n";
     const struct {
         const char* what;
         std::map<std::wstring, std::string> files;
@@ -290,7 +286,7 @@ TEST(LookForImages, SheetsAndTheIsosNoSheetNames)
          {{L"b.ISO", ""}, {L"A.cue", "not a sheet"}, {L"c.Iso", ""}, {L"iso", ""}, {L".cue.txt", ""}, {L"z.isox", ""}},
          {L"A.cue", L"b.ISO", L"c.Iso"}, L""},
         {"a sheet and the ISO it names, in another letter case",
-         {{L"ZOLVAN.CUE", namingTheIso}, {L"ZOLVAN.ISO", ""}, {L"t2.ogg", ""}}, {L"ZOLVAN.CUE"}, L""},
+         {{L"ZOLVAN.CUE", namingTheIso}, {L"ZOLVAN.ISO", ""}, {L"t2.bin", ""}}, {L"ZOLVAN.CUE"}, L""},
         {"a sheet and an ISO it does not name",
          {{L"ZOLVAN.CUE", Cue("ZOLVAN.BIN")}, {L"ZOLVAN.BIN", ""}, {L"ZOLVAN.ISO", ""}},
          {L"ZOLVAN.CUE", L"ZOLVAN.ISO"}, L""},

@@ -1,9 +1,9 @@
 """Images of a game CD, as a player without a CD drive makes them of the real
 one: an ISO of its data track, or a CUE sheet with its BIN, which keeps the
 audio tracks; or a sheet with one BIN a track, as most dumps are made today;
-or a sheet naming an ISO and its music compressed. The file system is made
-by Debian's genisoimage, the music by its encoders (oggenc, lame, flac); the
-raw sectors, the audio tracks and the sheets are laid out here.
+or a sheet naming an ISO and a BIN of the audio track. The file system is
+made by Debian's genisoimage; the raw sectors, the audio tracks and the
+sheets are laid out here.
 
 `tree` is a folder that holds QEB/..., as cd_fixture.make_cd writes it.
 """
@@ -13,7 +13,6 @@ import math
 import subprocess
 import sys
 import tempfile
-import wave
 from pathlib import Path
 
 SECTOR = 2048
@@ -148,40 +147,16 @@ def make_track_per_file(tree, folder, title="Zolvan Zazo", tone_hz=440.0, second
         f'FILE "{audio.name}" BINARY', "  TRACK 02 AUDIO", "    INDEX 00 00:00:00", "    INDEX 01 00:02:00"])
 
 
-# How each kind of music file is made from a WAV file, and the type word its
-# FILE line gives.
-MUSIC = {
-    "ogg": ("OGG", lambda wav, out: ["oggenc", "-Q", "-o", out, wav]),
-    "mp3": ("MP3", lambda wav, out: ["lame", "--quiet", wav, out]),
-    "flac": ("FLAC", lambda wav, out: ["flac", "-s", "-f", "-o", out, wav]),
-    "wav": ("WAVE", None),
-}
-
-
-def write_wav(path, pcm):
-    """CD audio (16-bit stereo at 44.1 kHz) as a WAV file."""
-    with wave.open(str(path), "wb") as out:
-        out.setnchannels(2)
-        out.setsampwidth(2)
-        out.setframerate(AUDIO_RATE)
-        out.writeframes(pcm)
-
-
-def make_iso_and_music(tree, folder, kind, stem="ZOLVAN", tone_hz=440.0, seconds=4.0):
+def make_iso_and_audio(tree, folder, stem="ZOLVAN", tone_hz=440.0, seconds=4.0):
     """Writes `stem`.iso, the data track of `tree`, and track 2, a tone of
-    `tone_hz` for `seconds` as a `kind` file of MUSIC, into `folder` with a
-    sheet naming both, and returns the sheet's path. Track 2 has the 2 s
-    pregap every audio track after a data track has, which no file holds."""
-    word, encode = MUSIC[kind]
+    `tone_hz` for `seconds` in a BIN of its own, into `folder` with a sheet
+    naming both, and returns the sheet's path. Track 2 has the 2 s pregap
+    every audio track after a data track has, which no file holds."""
     folder = Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
     iso = make_iso(tree, folder / f"{stem}.iso")
-    music = folder / f"{stem} (Track 2).{kind}"
-    with tempfile.TemporaryDirectory() as scratch:
-        wav = Path(scratch) / "track.wav" if encode else music
-        write_wav(wav, tone(tone_hz, seconds))
-        if encode:
-            subprocess.run(encode(str(wav), str(music)), check=True)
+    audio = folder / f"{stem} (Track 2).bin"
+    audio.write_bytes(tone(tone_hz, seconds))
     return _write_sheet(folder / f"{stem}.cue", [
         f'FILE "{iso.name}" BINARY', "  TRACK 01 MODE1/2048", "    INDEX 01 00:00:00",
-        f'FILE "{music.name}" {word}', "  TRACK 02 AUDIO", "    PREGAP 00:02:00", "    INDEX 01 00:00:00"])
+        f'FILE "{audio.name}" BINARY', "  TRACK 02 AUDIO", "    PREGAP 00:02:00", "    INDEX 01 00:00:00"])

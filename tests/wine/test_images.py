@@ -18,7 +18,7 @@ from pathlib import Path
 
 import rig
 from cd_fixture import FOLDERS, MANIFEST, make_cd
-from cd_images import make_cue_bin, make_iso, make_iso_and_music
+from cd_images import make_cue_bin, make_iso, make_iso_and_audio
 
 APP = "C:\\Games\\Zolvan"
 CYRILLIC = "C:\\\u0418\u0433\u0440\u044b\\Zolvan \u0417\u0430\u0437\u043e"
@@ -111,9 +111,9 @@ class ImageScenario(unittest.TestCase):
         make_cue_bin(tree, self.app, stem=stem)
         return contents
 
-    def iso_and_music(self, kind="ogg", stem="ZOLVAN"):
+    def iso_and_audio(self, stem="ZOLVAN"):
         tree, contents = cd_tree(Path(tempfile.mkdtemp(dir=self.scratch)))
-        make_iso_and_music(tree, self.app, kind, stem=stem, seconds=0.5)
+        make_iso_and_audio(tree, self.app, stem=stem, seconds=0.5)
         return contents
 
     def launch(self, timeout=60):
@@ -229,7 +229,7 @@ def two_images(test):
 
 
 def a_second_sheet_beside_one_naming_an_iso(test):
-    test.iso_and_music(stem="a")
+    test.iso_and_audio(stem="a")
     test.cue_bin(stem="b")
     return None
 
