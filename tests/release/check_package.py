@@ -26,6 +26,10 @@ from check_release import assert_windows_2000_loads, manifest_execution_levels  
 
 TOP = "Zolvan/"
 EMULATOR = Path(os.environ["ZOLVAN_DOSBOX_DIR"])  # dosbox.exe and SDL.dll, as built
+# The emulator's licence texts, each with a line its licence surely holds.
+LICENCES = {"DOSBox-COPYING.txt": "GNU GENERAL PUBLIC LICENSE", "SDL-COPYING.txt": "GNU LESSER GENERAL PUBLIC LICENSE",
+            "zlib-LICENSE.txt": "This software is provided 'as-is'",
+            "libpng-LICENSE.txt": "PNG Reference Library License version 2"}
 SOURCE_TOP = "Zolvan-1.00-emulator-source/"
 # The read-me in English, French and German: the players' own Windows code
 # page, 1252, which Notepad reads on every Windows of those languages; a
@@ -56,7 +60,7 @@ class PlayersZip(unittest.TestCase):
     def test_holds_the_program_the_emulator_the_texts_and_the_empty_game_folders_only(self):
         files = {name for name in self.names if not name.endswith("/")}
         self.assertEqual(files, {TOP + name for name in ("Zolvan.exe", *READ_ME, "LICENSE.txt", "dosbox.exe",
-                                                         "SDL.dll", "DOSBox-COPYING.txt", "SDL-COPYING.txt")})
+                                                         "SDL.dll", *LICENCES)})
         # unzip makes a folder only from an entry of its own or a file below it
         folders = {name for name in self.names if name.endswith("/")}
         expected = {TOP + folder + "/" for folder in FOLDERS}
@@ -71,8 +75,7 @@ class PlayersZip(unittest.TestCase):
 
     def test_texts_are_plain_text_that_notepad_shows_in_lines(self):
         for name, licence in [*((name, None) for name in READ_ME), ("LICENSE.txt", "MIT License"),
-                              ("DOSBox-COPYING.txt", "GNU GENERAL PUBLIC LICENSE"),
-                              ("SDL-COPYING.txt", "GNU LESSER GENERAL PUBLIC LICENSE")]:
+                              *LICENCES.items()]:
             with self.subTest(name):
                 text = self.zip.read(TOP + name)
                 if name in READ_ME:
@@ -95,11 +98,14 @@ class PlayersZip(unittest.TestCase):
     def test_source_zip_holds_the_archives_each_dsc_names_and_the_build_files(self):
         names = {name[len(SOURCE_TOP):] for name in self.source.namelist() if not name.endswith("/")}
         self.assertTrue(all(name.startswith(SOURCE_TOP) for name in self.source.namelist()))
-        build_files = ["build-dosbox", "dosbox-time32.c"]
+        tools = HERE.parent.parent / "tools"
+        build_files = ["build-dosbox", "dosbox-time32.c",
+                       *(path.relative_to(tools).as_posix() for path in (tools / "dosbox-patches").glob("*.patch"))]
         for name in build_files:
-            self.assertEqual(self.source.read(SOURCE_TOP + name), (HERE.parent.parent / "tools" / name).read_bytes())
+            self.assertEqual(self.source.read(SOURCE_TOP + name), (tools / name).read_bytes())
+        # SDL, zlib, libpng and DOSBox
         dscs = sorted(name for name in names if name.endswith(".dsc"))
-        self.assertEqual(len(dscs), 2, names)
+        self.assertEqual(len(dscs), 4, names)
         listed = {*build_files, *dscs}
         for dsc in dscs:
             text = self.source.read(SOURCE_TOP + dsc).decode()

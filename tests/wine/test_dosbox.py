@@ -2,13 +2,17 @@
 fixture CD, writes dosbox.conf and starts DOSBox for Windows from its folder,
 which reads that file with its own file functions, mounts the CD's drive (a
 CD-ROM drive, as on a player's machine) and the app folder, runs the stand-in
-game and then the clean-up script."""
+game and then the clean-up script. Ctrl+F5 in its window writes a picture of
+the screen into capture\\ in the app folder."""
 
 import re
 import shutil
 import tempfile
+import time
 import unittest
 from pathlib import Path
+
+from PIL import Image
 
 import rig
 from cd_fixture import FOLDERS, MANIFEST, make_cd
@@ -18,6 +22,10 @@ CD = "e"
 # settings file that 0.74-3 takes back to their defaults, and no sound
 # device under Wine. Any other complaint is new.
 REJECTED = [("vga", "machine"), ("true", "mpu401")]
+# The screen while the game runs, as the emulator draws it before its scaler
+# doubles it for the window: 80 x 25 text in 8 x 16 cells (svga_s3).
+TEXT_SCREEN = (640, 400)
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
 class WithTheWindowsEmulator(unittest.TestCase):
@@ -41,6 +49,37 @@ class WithTheWindowsEmulator(unittest.TestCase):
         for folder, root, languages, option in self.CASES:
             with self.subTest(folder=root or folder):
                 self.run_case(folder, root, languages, option)
+
+    def test_ctrl_f5_writes_the_screen_into_capture_as_a_png(self):
+        scratch = Path(tempfile.mkdtemp(prefix="zolvan-capture-"))
+        self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
+        rig.reset_drives()
+        folder = "C:\\Games\\Captured"
+        app = rig.install_app(folder, FOLDERS, emulator="windows")
+        make_cd(scratch / "cd")
+        rig.map_drive(CD, scratch / "cd")
+        captures = app / "capture"
+        with rig.Display() as display:
+            run = rig.run_launcher(display, folder + "\\Zolvan.exe")
+            self.assertEqual((run.messages, run.exit_code), ([], 0), run.wine_said)
+            # The launcher has ended; the emulator runs for the seconds the
+            # game shows its title. The folder is the emulator's to make.
+            deadline = time.time() + 60
+            while time.time() < deadline and not (captures.is_dir() and any(captures.iterdir())):
+                for window in rig.xdotool(display, "search", "--name", "^DOSBox"):
+                    rig.xdotool(display, "key", "--window", window, "ctrl+F5")
+                time.sleep(0.2)
+            self.assertTrue(rig.wait_for_wine(180), "the emulator did not end")
+        said = (app / "stdout.txt").read_text("latin-1") if (app / "stdout.txt").exists() else "no stdout.txt"
+        pictures = sorted(captures.iterdir()) if captures.is_dir() else []
+        self.assertTrue(pictures, said)
+        for picture in pictures:
+            with self.subTest(picture.name):
+                self.assertEqual(picture.suffix.lower(), ".png")
+                self.assertEqual(picture.read_bytes()[:8], PNG_SIGNATURE)
+                with Image.open(picture) as image:
+                    image.load()  # every row decodes
+                    self.assertEqual((image.format, image.size), ("PNG", TEXT_SCREEN))
 
     @staticmethod
     def spelt_in_code_page(folder):
