@@ -1,8 +1,9 @@
 // The launcher's one seam over the operating system.
 //
 // Everything the launch touches outside its own memory goes through this
-// interface: the Win32 side implements it (windows/win32_system.cpp) and the
-// unit tests drive the same code through a recording fake. Paths are Windows
+// interface: the Win32 side implements it (windows/win32_system.h, one small
+// file per operation) and the unit tests drive the same code through a
+// recording fake (tests/unit/recording_system.h). Paths are Windows
 // paths, formed by the caller; the seam never rewrites them.
 #pragma once
 

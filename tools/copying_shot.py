@@ -1,4 +1,4 @@
-"""Saves a picture of the splash window mid-copy, for the README: the
+"""Saves a picture of the splash window mid-copy, for docs/players.md: the
 launcher under Wine on a slow CD, caught once its bar shows about half the
 copy done. Run through tools/copying-shot, which builds first."""
 

@@ -6,7 +6,7 @@ read in English, French or German. (The message with fields, the no-room one
 on a small drive, is a row of the fault table in each language.)
 
 Each language's splash window is saved as languages/splash-<code>.png in the
-build folder, for the README's pictures."""
+build folder, for the pictures of docs/players.md."""
 
 import os
 import subprocess

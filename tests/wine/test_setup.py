@@ -7,7 +7,7 @@ shortcut and the uninstall entry are read back through the system's own
 interfaces by setup_probe.exe. winemenubuilder stays off: it would copy the
 shortcut into the Unix desktop's menus, outside the prefix.
 
-The page pictures go to ZOLVAN_RUN/setup-pages, for the README."""
+The page pictures go to ZOLVAN_RUN/setup-pages, for docs/players.md."""
 
 import os
 import shutil
