@@ -152,8 +152,10 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     if (!dosFolder)
         return LaunchEnd::kFailed;
     StagingPlan plan = PlanStaging(system, *source, *dosFolder);
-    if (!plan.cancelled && !state.sCdGameDir.empty())
-        PutInDiscOrder(system, state.sCdGameDir, plan);
+    if (!plan.cancelled && !state.sCdGameDir.empty()) {
+        if (auto disc = PutInDiscOrder(system, state.sCdGameDir, plan))
+            source = std::move(disc);
+    }
     if (plan.cancelled)
         return LaunchEnd::kCancelled;
     if (!HasRoomFor(system, plan, *dosFolder, appFolder))
@@ -177,7 +179,8 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         return LaunchEnd::kCancelled;
     }
 
-    // The image is let go of before the emulator opens it.
+    // The image, or the drive's device, is let go of before the emulator
+    // opens it.
     source.reset();
     state.sLanguage = ProbeLanguage(system, *dosFolder);
 

@@ -1,6 +1,6 @@
-// A CD in a drive is copied in the order its files lie on the disc, as the
-// drive's raw device shows it, and in the manifest's order, without a word,
-// wherever that order cannot be had for sure.
+// A CD in a drive is copied in the order its files lie on the disc, read
+// from the drive's raw device, and through its file system in the manifest's
+// order, without a word, wherever that order cannot be had for sure.
 #include "launch/disc_order.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@ using testing::MakeIso;
 using testing::RecordingSystem;
 
 const std::wstring kDevice = L"\\\\.\\E:";
+const std::wstring kApp = L"C:\\Games\\Zolvan";
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -53,6 +54,16 @@ std::vector<std::string> CopiedInOrder(const RecordingSystem& system)
     return copied;
 }
 
+// The files written from the raw device's sectors, as their paths on the disc.
+std::vector<std::string> WrittenFromTheDevice(const RecordingSystem& system)
+{
+    const std::wstring prefix = L"write from bytes " + kApp + L"\\";
+    std::vector<std::string> written;
+    for (const std::wstring& call : system.CallsOf(prefix))
+        written.push_back("QEB\\" + Narrow(call.substr(prefix.size())));
+    return written;
+}
+
 std::vector<std::string> InManifestOrder()
 {
     std::vector<std::string> paths;
@@ -62,17 +73,24 @@ std::vector<std::string> InManifestOrder()
     return paths;
 }
 
-TEST(DiscOrder, ACdInADriveIsCopiedInTheOrderOfItsSectors)
+TEST(DiscOrder, ACdInADriveIsCopiedFromItsSectorsInTheirOrder)
 {
     RecordingSystem system;
     InsertCd(system, DiscFiles());
+    system.copyChunk = 3000;  // pieces that end inside sectors
 
     LaunchState state;
     ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
     std::vector<std::string> byPath = InManifestOrder();
     std::sort(byPath.begin(), byPath.end());
-    EXPECT_EQ(CopiedInOrder(system), byPath);
+    EXPECT_EQ(WrittenFromTheDevice(system), byPath);
     EXPECT_NE(byPath, InManifestOrder()) << "the fixture must tell the two orders apart";
+    EXPECT_TRUE(system.CallsOf(L"copy ").empty());
+    for (const auto& [path, bytes] : DiscFiles()) {
+        const std::wstring staged = kApp + L"\\" + std::wstring(path.begin() + 4, path.end());
+        ASSERT_TRUE(system.fedBytes.count(staged)) << path;
+        EXPECT_EQ(system.fedBytes.at(staged), bytes) << path;
+    }
     EXPECT_EQ(system.CallsOf(L"raw device "), std::vector<std::wstring>{L"raw device " + kDevice});
     EXPECT_TRUE(system.CallsOf(L"message ").empty());
     EXPECT_EQ(system.progress.back().first, system.progress.back().second);
@@ -109,8 +127,28 @@ TEST(DiscOrder, WithoutASureOrderTheManifestsOrderIsTakenSilently)
         LaunchState state;
         ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
         EXPECT_EQ(CopiedInOrder(system), InManifestOrder());
+        EXPECT_TRUE(WrittenFromTheDevice(system).empty());
         EXPECT_TRUE(system.CallsOf(L"message ").empty());
     }
+}
+
+// The disc's last sector lies in its last file in path order.
+TEST(DiscOrder, ASectorThatCannotBeReadStopsTheRunAsAFileThatCannotBe)
+{
+    RecordingSystem system;
+    InsertCd(system, DiscFiles());
+    system.deviceFailsFrom[kDevice] = static_cast<std::uint32_t>(system.devices[kDevice].size() / 2048 - 1);
+
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
+    const auto messages = system.CallsOf(L"message ");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(L"E:\\QEB\\ZOLQEB.EXE"), std::wstring::npos) << messages[0];
+    EXPECT_NE(messages[0].find(L"Data error (cyclic redundancy check)."), std::wstring::npos) << messages[0];
+    EXPECT_GT(system.fedBytes.size(), 100u);
+    for (const auto& [staged, bytes] : system.fedBytes)
+        EXPECT_FALSE(system.files.count(staged)) << "copied before, so taken away again";
+    EXPECT_TRUE(system.CallsOf(L"write " + kApp + L"\\dosbox.conf").empty());
 }
 
 TEST(DiscOrder, ClosingWhileTheVolumeIsReadCopiesNothing)

@@ -28,6 +28,7 @@ public:
     // 2048-byte sectors; one in `refusingReads` opens but reads nothing.
     std::map<std::wstring, std::string> devices;
     std::set<std::wstring> refusingReads;
+    std::map<std::wstring, std::uint32_t> deviceFailsFrom;  // reads that reach this sector fail
     std::set<std::wstring> foldersThatFail;       // CreateFolder refuses these
     std::wstring writeFailure;                    // WriteTextFile's reason, if any
     std::wstring startFailure;                    // StartProgram's reason, if any
@@ -202,7 +203,10 @@ public:
     // A disc of `devices`, read from memory, whole sectors only.
     class MemoryDisc : public SectorReader {
     public:
-        MemoryDisc(const std::string& bytes, bool refusing) : bytes_(bytes), refusing_(refusing) {}
+        MemoryDisc(const std::string& bytes, bool refusing, std::uint32_t failFrom)
+            : bytes_(bytes), refusing_(refusing), failFrom_(failFrom)
+        {
+        }
         Outcome ReadSectors(std::uint32_t first, std::uint32_t count, void* into) override
         {
             const std::uint64_t offset = std::uint64_t{first} * kCdSectorBytes;
@@ -211,6 +215,8 @@ public:
                 return {L"Incorrect function."};
             if (offset > bytes_.size() || length > bytes_.size() - offset)
                 return {L"The drive cannot find the sector requested."};
+            if (std::uint64_t{first} + count > failFrom_)
+                return {L"Data error (cyclic redundancy check)."};
             std::copy_n(bytes_.data() + offset, length, static_cast<char*>(into));
             return {};
         }
@@ -218,6 +224,7 @@ public:
     private:
         const std::string& bytes_;
         bool refusing_;
+        std::uint32_t failFrom_;
     };
 
     OpenedSectors OpenSectors(const std::wstring& device) override
@@ -226,7 +233,10 @@ public:
         const auto found = devices.find(device);
         if (found == devices.end())
             return {nullptr, L"The system cannot find the file specified."};
-        return {std::make_unique<MemoryDisc>(found->second, refusingReads.count(device) > 0), {}};
+        const auto failing = deviceFailsFrom.find(device);
+        return {std::make_unique<MemoryDisc>(found->second, refusingReads.count(device) > 0,
+                                             failing == deviceFailsFrom.end() ? UINT32_MAX : failing->second),
+                {}};
     }
 
     std::optional<DiskSpace> SpaceOn(const std::wstring& folder) override
