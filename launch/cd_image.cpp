@@ -11,6 +11,7 @@
 #include "disc/disc_fault.h"
 #include "disc/iso_volume.h"
 #include "launch/image_lookup.h"
+#include "launch/volume_copy.h"
 #include "staging/manifest.h"
 
 namespace zolvan {
@@ -71,13 +72,7 @@ public:
         const auto found = files_.find(relative);
         if (found == files_.end())
             return {CopyResult::kSourceFailed, bytes_->LastReason()};
-        const IsoFile& file = found->second;
-        const auto feed = [&](std::int64_t offset, void* into, std::size_t count) -> Outcome {
-            if (volume_.Read(file, static_cast<std::uint64_t>(offset), into, count))
-                return {};
-            return {bytes_->LastReason()};
-        };
-        return system_.WriteReplacing(destination, static_cast<std::int64_t>(file.length), feed, listener);
+        return CopyFromVolume(system_, volume_, found->second, bytes_->LastReason(), destination, listener);
     }
 
 private:

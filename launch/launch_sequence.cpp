@@ -4,6 +4,7 @@
 #include "base/texts.h"
 #include "emulator/hand_off.h"
 #include "launch/cd_image.h"
+#include "launch/disc_order.h"
 #include "launch/dos_folder.h"
 #include "launch/image_lookup.h"
 #include "launch/start_guard.h"
@@ -158,7 +159,11 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     const auto dosFolder = UsableDosFolder(system, appFolder);
     if (!dosFolder)
         return LaunchEnd::kFailed;
-    const StagingPlan plan = PlanStaging(system, *source, *dosFolder);
+    StagingPlan plan = PlanStaging(system, *source, *dosFolder);
+    if (!plan.cancelled && !state.sCdGameDir.empty()) {
+        if (auto disc = PutInDiscOrder(system, state.sCdGameDir, plan))
+            source = std::move(disc);
+    }
     if (plan.cancelled)
         return LaunchEnd::kCancelled;
     if (!HasRoomFor(system, plan, *dosFolder, appFolder))
@@ -182,7 +187,8 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         return LaunchEnd::kCancelled;
     }
 
-    // The image is let go of before the emulator opens it.
+    // The image, or the drive's device, is let go of before the emulator
+    // opens it.
     source.reset();
     state.sLanguage = ProbeLanguage(system, *dosFolder);
 
