@@ -73,6 +73,27 @@ struct OpenedFile {
     std::wstring reason;
 };
 
+// The bytes of a CD drive's data sectors, as the drive itself gives them.
+inline constexpr std::size_t kCdSectorBytes = 2048;
+
+// A CD drive's raw device, read in whole sectors only, as a CD drive takes
+// them. How many sectors the disc has is not known: the drive does not say so
+// to every user on every system. Closed when it is destroyed.
+class SectorReader {
+public:
+    virtual ~SectorReader() = default;
+    // Reads `count` sectors from sector `first` on into `into`, which holds
+    // count * kCdSectorBytes bytes; fails, with the system's sentence, when
+    // it cannot (past the disc's end included).
+    virtual Outcome ReadSectors(std::uint32_t first, std::uint32_t count, void* into) = 0;
+};
+
+// A drive opened for reading its sectors, or the system's reason why not.
+struct OpenedSectors {
+    std::unique_ptr<SectorReader> reader;
+    std::wstring reason;
+};
+
 class System {
 public:
     virtual ~System() = default;
@@ -111,6 +132,11 @@ public:
 
     // Opens the file at `path` for reading, sharing it with other readers.
     virtual OpenedFile OpenReadable(const std::wstring& path) = 0;
+
+    // Opens the raw device of a CD drive, such as "\\.\E:", to read its
+    // sectors, sharing it with every other reader and writer, as any user
+    // may. Never asks the user to insert a medium.
+    virtual OpenedSectors OpenSectors(const std::wstring& device) = 0;
 
     // The space on the drive that holds `folder`, or nothing when the system
     // cannot tell.

@@ -9,9 +9,6 @@ namespace {
 
 constexpr std::uint64_t kDataBytes = 2048;
 constexpr std::uint64_t kVolumeDescriptorSector = 16;
-// The emulator seeks with a signed 32-bit offset: it reads no more than 2 GB
-// of a track, so no image it serves declares more sectors than these.
-constexpr std::uint64_t kMaxVolumeSectors = (std::uint64_t{1} << 31) / kDataBytes;
 // No CD's directory comes near this; a longer one is not read into memory.
 constexpr std::uint64_t kMaxDirectoryBytes = 4 * 1024 * 1024;
 constexpr std::size_t kMaxCachedDirectoryBytes = 8 * 1024 * 1024;
@@ -158,7 +155,7 @@ DiscResult<IsoVolume> IsoVolume::Open(ByteSource& source, SectorLayout layout) {
     }
     if (Little16(descriptor + 128) != kDataBytes) return DiscFault::kAbsurdLength;
     volume.volumeSectors_ = Little32(descriptor + 80);
-    if (volume.volumeSectors_ > kMaxVolumeSectors) return DiscFault::kAbsurdLength;
+    if (volume.volumeSectors_ > IsoVolume::kMaxVolumeSectors) return DiscFault::kAbsurdLength;
 
     const std::uint8_t* rootRecord = descriptor + 156;
     std::optional<Record> root;

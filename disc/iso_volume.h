@@ -71,6 +71,10 @@ public:
     // The most raw sectors one ReadAt of Read takes.
     static constexpr std::size_t kRawRunSectors = 32;
 
+    // The emulator seeks with a signed 32-bit offset: it reads no more than
+    // 2 GB of a track, so no volume it serves declares more sectors.
+    static constexpr std::uint64_t kMaxVolumeSectors = (std::uint64_t{1} << 31) / 2048;
+
 private:
     IsoVolume(ByteSource& source, SectorLayout layout);
 

@@ -4,6 +4,7 @@
 #include "base/texts.h"
 #include "emulator/hand_off.h"
 #include "launch/cd_image.h"
+#include "launch/disc_order.h"
 #include "launch/dos_folder.h"
 #include "launch/start_guard.h"
 #include "staging/copy_progress.h"
@@ -150,7 +151,9 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     const auto dosFolder = UsableDosFolder(system, appFolder);
     if (!dosFolder)
         return LaunchEnd::kFailed;
-    const StagingPlan plan = PlanStaging(system, *source, *dosFolder);
+    StagingPlan plan = PlanStaging(system, *source, *dosFolder);
+    if (!plan.cancelled && !state.sCdGameDir.empty())
+        PutInDiscOrder(system, state.sCdGameDir, plan);
     if (plan.cancelled)
         return LaunchEnd::kCancelled;
     if (!HasRoomFor(system, plan, *dosFolder, appFolder))

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <utility>
 
 namespace zolvan {
@@ -52,6 +53,27 @@ public:
 
 private:
     void* view_;
+};
+
+// Owns pages of memory from VirtualAlloc, whose start is page-aligned.
+class PageMemory {
+public:
+    explicit PageMemory(std::size_t bytes)
+        : pages_(VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))
+    {
+    }
+    PageMemory(const PageMemory&) = delete;
+    PageMemory& operator=(const PageMemory&) = delete;
+    ~PageMemory()
+    {
+        if (pages_)
+            VirtualFree(pages_, 0, MEM_RELEASE);
+    }
+
+    char* get() const { return static_cast<char*>(pages_); }
+
+private:
+    void* pages_;
 };
 
 // Owns a GDI object (font, brush).

@@ -28,6 +28,7 @@ public:
                                const CopyListener& listener) override;
     std::vector<std::wstring> FileNamesIn(const std::wstring& folder) override;
     OpenedFile OpenReadable(const std::wstring& path) override;
+    OpenedSectors OpenSectors(const std::wstring& device) override;
     std::optional<DiskSpace> SpaceOn(const std::wstring& folder) override;
     Outcome CreateFolder(const std::wstring& path) override;
     Outcome WriteTextFile(const std::wstring& path, const std::wstring& text) override;

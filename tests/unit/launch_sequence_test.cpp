@@ -115,21 +115,22 @@ TEST(LaunchSequence, FullRunInOrder)
     ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
 
     // stop, delete, 23 probes, write probe, 215 lengths on the CD each with
-    // that of its older copy, the free space, 41 folders, 215 copies, 3
-    // language probes, write, start
+    // that of its older copy, the CD's raw device, the free space, 41
+    // folders, 215 copies, 3 language probes, write, start
     const auto& calls = system.calls;
-    ASSERT_EQ(calls.size(), 2u + 23 + 1 + 2 * 215 + 1 + 41 + 215 + 3 + 2);
+    ASSERT_EQ(calls.size(), 2u + 23 + 1 + 2 * 215 + 1 + 1 + 41 + 215 + 3 + 2);
     EXPECT_EQ(calls[25], L"probe " + kApp);
     EXPECT_EQ(calls[26], L"length E:\\QEB\\HMIDET.386");
     EXPECT_EQ(calls[27], L"length " + kApp + L"\\HMIDET.386");
-    EXPECT_EQ(calls[456], L"space " + kApp);
-    EXPECT_EQ(calls[457], L"folder " + kApp + L"\\BRIX");
-    EXPECT_EQ(calls[498], L"copy E:\\QEB\\HMIDET.386 -> " + kApp + L"\\HMIDET.386");
-    EXPECT_EQ(calls[507], L"copy E:\\QEB\\BRIX\\ZON_101\\ZON.INI -> " + kApp + L"\\BRIX\\ZON_101\\ZON.INI");
-    EXPECT_EQ(calls[713], L"length " + kApp + L"\\MISC\\AL.BIN");
-    EXPECT_EQ(calls[715], L"length " + kApp + L"\\MISC\\USA.BIN");
-    EXPECT_EQ(calls[716], L"write " + kApp + L"\\dosbox.conf");
-    EXPECT_EQ(calls[717], L"start " + kApp + L"\\dosbox.exe | -noconsole | " + kApp);
+    EXPECT_EQ(calls[456], L"raw device \\\\.\\E:");
+    EXPECT_EQ(calls[457], L"space " + kApp);
+    EXPECT_EQ(calls[458], L"folder " + kApp + L"\\BRIX");
+    EXPECT_EQ(calls[499], L"copy E:\\QEB\\HMIDET.386 -> " + kApp + L"\\HMIDET.386");
+    EXPECT_EQ(calls[508], L"copy E:\\QEB\\BRIX\\ZON_101\\ZON.INI -> " + kApp + L"\\BRIX\\ZON_101\\ZON.INI");
+    EXPECT_EQ(calls[714], L"length " + kApp + L"\\MISC\\AL.BIN");
+    EXPECT_EQ(calls[716], L"length " + kApp + L"\\MISC\\USA.BIN");
+    EXPECT_EQ(calls[717], L"write " + kApp + L"\\dosbox.conf");
+    EXPECT_EQ(calls[718], L"start " + kApp + L"\\dosbox.exe | -noconsole | " + kApp);
     EXPECT_EQ(state.sLanguage, L"usa");
 
     const std::wstring& document = system.written.at(kApp + L"\\dosbox.conf");
@@ -149,12 +150,12 @@ TEST(LaunchSequence, AppFolderAtTheRootOfADriveGetsOneBackslash)
     EXPECT_EQ(calls[1], L"delete X:\\ZOLVAN.INI");
     EXPECT_EQ(calls[25], L"probe X:\\");
     EXPECT_EQ(calls[27], L"length X:\\HMIDET.386");
-    EXPECT_EQ(calls[456], L"space X:\\");
-    EXPECT_EQ(calls[457], L"folder X:\\BRIX");
-    EXPECT_EQ(calls[498], L"copy E:\\QEB\\HMIDET.386 -> X:\\HMIDET.386");
-    EXPECT_EQ(calls[713], L"length X:\\MISC\\AL.BIN");
-    EXPECT_EQ(calls[716], L"write X:\\dosbox.conf");
-    EXPECT_EQ(calls[717], L"start X:\\dosbox.exe | -noconsole | X:\\");
+    EXPECT_EQ(calls[457], L"space X:\\");
+    EXPECT_EQ(calls[458], L"folder X:\\BRIX");
+    EXPECT_EQ(calls[499], L"copy E:\\QEB\\HMIDET.386 -> X:\\HMIDET.386");
+    EXPECT_EQ(calls[714], L"length X:\\MISC\\AL.BIN");
+    EXPECT_EQ(calls[717], L"write X:\\dosbox.conf");
+    EXPECT_EQ(calls[718], L"start X:\\dosbox.exe | -noconsole | X:\\");
     EXPECT_NE(system.written.at(L"X:\\dosbox.conf").find(L"\r\nMOUNT B \"X:\\\"\r\n"), std::wstring::npos);
 }
 

@@ -24,6 +24,10 @@ public:
     std::map<std::wstring, std::wstring> unopenable;  // path -> OpenReadable's reason
     std::map<std::wstring, std::uint64_t> failReadsFrom;  // reads that reach this offset fail
     std::set<std::wstring> folders;
+    // CD drives' raw devices ("\\.\E:") with the disc each shows, in
+    // 2048-byte sectors; one in `refusingReads` opens but reads nothing.
+    std::map<std::wstring, std::string> devices;
+    std::set<std::wstring> refusingReads;
     std::set<std::wstring> foldersThatFail;       // CreateFolder refuses these
     std::wstring writeFailure;                    // WriteTextFile's reason, if any
     std::wstring startFailure;                    // StartProgram's reason, if any
@@ -193,6 +197,36 @@ public:
         return {std::make_unique<MemoryFile>(found->second,
                                              failing == failReadsFrom.end() ? UINT64_MAX : failing->second),
                 {}};
+    }
+
+    // A disc of `devices`, read from memory, whole sectors only.
+    class MemoryDisc : public SectorReader {
+    public:
+        MemoryDisc(const std::string& bytes, bool refusing) : bytes_(bytes), refusing_(refusing) {}
+        Outcome ReadSectors(std::uint32_t first, std::uint32_t count, void* into) override
+        {
+            const std::uint64_t offset = std::uint64_t{first} * kCdSectorBytes;
+            const std::uint64_t length = std::uint64_t{count} * kCdSectorBytes;
+            if (refusing_)
+                return {L"Incorrect function."};
+            if (offset > bytes_.size() || length > bytes_.size() - offset)
+                return {L"The drive cannot find the sector requested."};
+            std::copy_n(bytes_.data() + offset, length, static_cast<char*>(into));
+            return {};
+        }
+
+    private:
+        const std::string& bytes_;
+        bool refusing_;
+    };
+
+    OpenedSectors OpenSectors(const std::wstring& device) override
+    {
+        Record(L"raw device " + device);
+        const auto found = devices.find(device);
+        if (found == devices.end())
+            return {nullptr, L"The system cannot find the file specified."};
+        return {std::make_unique<MemoryDisc>(found->second, refusingReads.count(device) > 0), {}};
     }
 
     std::optional<DiskSpace> SpaceOn(const std::wstring& folder) override

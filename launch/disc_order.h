@@ -1,0 +1,26 @@
+// The order in which a CD in a drive holds the game files. A drive reads
+// what follows on the disc at its full rate and pays about a tenth of a
+// second for every jump of its head: taken in the order of their first
+// sectors, the files cost one jump instead of one for nearly each file.
+#pragma once
+
+#include <string>
+
+#include "base/system.h"
+#include "staging/copy_progress.h"
+
+namespace zolvan {
+
+// Puts the plan's copies in the order of their first sectors on the CD whose
+// game folder is `cdGameFolder` (such as "E:\QEB"), as the drive's raw device
+// ("\\.\E:") shows them through the disc reader.
+//
+// The order only makes the copy quicker, so it is taken only where it is
+// sure: where the device cannot be opened or read, or its volume does not
+// hold every planned file with the length the drive's file system gave (a
+// disc of several sessions, a drive that refuses raw reads, a file system the
+// reader does not know), the plan keeps its order and nobody is told. A user
+// who closes meanwhile cancels the plan.
+void PutInDiscOrder(System& system, const std::wstring& cdGameFolder, StagingPlan& plan);
+
+}  // namespace zolvan
