@@ -20,9 +20,11 @@ from seek_cd import SeekingCd, disc_order, files_read, read_log, seeks, span
 APP = "C:\\Games\\Zolvan"
 CD = "e"
 RATE_MB = 3
-# Beyond a plain read's seeks: the volume and the game's folders read from
-# the raw device, which lie before the files.
-SEEKS_OVER_A_PLAIN_READ = 4
+# Beyond a plain read's seeks: Wine's own look at a CD drive's volume as its
+# server starts (3 seeks: sector 0, then 16 twice), one trip to the volume and
+# the game's folders the launcher reads from the raw device, one back to the
+# files, and two to spare.
+SEEKS_OVER_A_PLAIN_READ = 6
 
 
 def longer(path):
@@ -87,8 +89,8 @@ class OnADriveThatSeeks(unittest.TestCase):
 
         staging = self.stage(contents)
         print(f"\n{sum(map(len, contents.values())) / (1 << 20):.1f} MB at {RATE_MB} MB/s: a plain read in the "
-              f"disc's order {span(plain):.2f} s, {seeks(plain)} seeks; the launcher's staging "
-              f"{span(staging):.2f} s, {seeks(staging)} seeks", file=sys.stderr)
+              f"disc's order {span(plain):.2f} s, {seeks(plain)} seeks; the launcher's run "
+              f"{span(staging):.2f} s from Wine's first read as it starts, {seeks(staging)} seeks", file=sys.stderr)
         self.assertLessEqual(seeks(staging), seeks(plain) + SEEKS_OVER_A_PLAIN_READ)
 
     def test_a_raw_device_that_does_not_show_the_folders_disc_leaves_the_copy_in_the_lists_order(self):
