@@ -1,9 +1,13 @@
 """A fixture game CD: the game folder QEB with small files of distinct
 content, laid out as the launcher expects to find it. The file list is
 written out here a second time, from the game's own layout, so that the
-launcher's list is checked against it rather than against itself."""
+launcher's list is checked against it rather than against itself. Where
+time matters, make_sized_cd writes the same files at about their real sizes."""
 
 import os
+import random
+import shutil
+import subprocess
 from pathlib import Path
 
 from rig import build_game
@@ -29,6 +33,23 @@ def _manifest():
         paths += [f"TRAKS/{language}/TITLES{n:02d}.WLD" for n in range(7)]
         paths += [f"TRAKS/{language}/BONUSES.DAT", f"TRAKS/{language}/VOICES.DAT"]
     return paths
+
+
+_KB, _MB = 1 << 10, 1 << 20
+
+
+def realistic_size(path):
+    """Bytes of a file on the real CD, roughly: voices and music dominate."""
+    name = path.rsplit("/", 1)[-1]
+    sizes = {"VOICES.DAT": 9 * _MB, "AUDIO.BIN": 6 * _MB, "SFXHI8.DAT": 3 * _MB, "BIGZOL.DAT": 2 * _MB,
+             "SFXLO8.DAT": 1536 * _KB, "PICSET.DAT": 1 * _MB, "SHARED.DAT": 1 * _MB, "ZOLQEB.EXE": 620 * _KB,
+             "STATIC.DAT": 400 * _KB, "QEBBACK.PCX": 120 * _KB, "TRIUMPH.PIC": 90 * _KB, "ZON.INI": 1 * _KB}
+    if name in sizes:
+        return sizes[name]
+    suffix = name.rsplit(".", 1)[-1]
+    return {"MAP": 180 * _KB, "PCX": 64 * _KB, "QRA": 40 * _KB, "QRB": 40 * _KB, "TBL": 8 * _KB,
+            "LEV": 30 * _KB, "WLD": 100 * _KB, "GFX": 60 * _KB, "SHP": 20 * _KB, "BIN": 40 * _KB,
+            "DAT": 20 * _KB, "386": 30 * _KB}.get(suffix, 16 * _KB)
 
 
 MANIFEST = _manifest()  # relative paths with "/", in copy order
@@ -69,3 +90,23 @@ def make_cd(root, languages=LANGUAGES, only=None, read_only=True):
         if read_only:
             os.chmod(target, 0o444)
     return contents
+
+
+def make_sized_cd(root, size_of, paths=MANIFEST):
+    """Writes a CD under root/QEB (anew) of `paths`, each of size_of(path)
+    bytes, distinct and alike from run to run, read-only as a CD gives its
+    files; returns their total bytes."""
+    root = Path(root)
+    if root.exists():
+        subprocess.run(["chmod", "-R", "u+w", str(root)], check=True)
+        shutil.rmtree(root)
+    generator = random.Random(1998)
+    total = 0
+    for path in paths:
+        target = root / "QEB" / path
+        target.parent.mkdir(parents=True, exist_ok=True)
+        size = size_of(path)
+        target.write_bytes(generator.randbytes(size))
+        os.chmod(target, 0o444)
+        total += size
+    return total

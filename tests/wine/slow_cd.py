@@ -33,22 +33,12 @@ MB = 1 << 20
 READABLE_BYTES = 64 * 1024  # of a scratched file, before the scratch
 
 
-class SlowCd:
-    """Owns one slow-CD mount at `mountpoint` (made if missing)."""
+class MountOwner:
+    """Owns one mount of a drive script of this folder, run as a process of
+    its own that serves the mount until its stdin reaches end of file."""
 
-    def __init__(self, source, mountpoint, rate_mb, spin_up=0.0, log=None, timeout=20,
-                 scratched=(), ejectable=False):
+    def __init__(self, command, mountpoint, timeout=20):
         self.mountpoint = Path(mountpoint)
-        self.mountpoint.mkdir(parents=True, exist_ok=True)
-        self.rate = rate_mb * MB
-        command = [sys.executable, str(Path(__file__).resolve()), str(source), str(self.mountpoint),
-                   "--rate-mb", str(rate_mb), "--spin-up", str(spin_up)]
-        if log:
-            command += ["--log", str(log)]
-        for relative in scratched:
-            command += ["--scratched", relative]
-        if ejectable:
-            command.append("--ejectable")
         # Its own session: a Ctrl-C meant for the tests must not kill it
         # before it has unmounted; the pipe on its stdin ends it instead.
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, start_new_session=True)
@@ -56,12 +46,11 @@ class SlowCd:
         while not os.path.ismount(self.mountpoint):
             if self.process.poll() is not None or time.time() > deadline:
                 self.close()
-                raise RuntimeError(f"the slow CD did not mount at {self.mountpoint}")
+                raise RuntimeError(f"{command[1]} did not mount at {self.mountpoint}")
             time.sleep(0.05)
 
-    def eject(self):
-        """From now on every file and folder of the CD answers EIO."""
-        self.process.stdin.write(b"eject\n")
+    def send(self, line):
+        self.process.stdin.write(line.encode() + b"\n")
         self.process.stdin.flush()
 
     def close(self):
@@ -84,6 +73,28 @@ class SlowCd:
 
     def __exit__(self, *exc):
         self.close()
+
+
+class SlowCd(MountOwner):
+    """Owns one slow-CD mount at `mountpoint` (made if missing)."""
+
+    def __init__(self, source, mountpoint, rate_mb, spin_up=0.0, log=None, timeout=20,
+                 scratched=(), ejectable=False):
+        Path(mountpoint).mkdir(parents=True, exist_ok=True)
+        self.rate = rate_mb * MB
+        command = [sys.executable, str(Path(__file__).resolve()), str(source), str(mountpoint),
+                   "--rate-mb", str(rate_mb), "--spin-up", str(spin_up)]
+        if log:
+            command += ["--log", str(log)]
+        for relative in scratched:
+            command += ["--scratched", relative]
+        if ejectable:
+            command.append("--ejectable")
+        super().__init__(command, mountpoint, timeout)
+
+    def eject(self):
+        """From now on every file and folder of the CD answers EIO."""
+        self.send("eject")
 
 
 def _unmount(mountpoint):
@@ -218,22 +229,34 @@ def main():
     operations = _file_system(fuse)(args.source, args.rate_mb * MB, args.spin_up, args.log,
                                     args.scratched)
 
-    def obey_the_owner():
-        # Unbuffered: a buffered reader's lock, held in a read at exit, aborts
-        # the interpreter's shutdown.
-        while chunk := os.read(0, 4096):
-            if b"eject" in chunk and args.ejectable:
-                operations.ejected = True
-        _unmount(mountpoint)
+    def on_line(chunk):
+        if b"eject" in chunk and args.ejectable:
+            operations.ejected = True
 
-    threading.Thread(target=obey_the_owner, daemon=True).start()
     # direct_io: every read reaches us, none is served from the page cache.
-    options = dict(foreground=True, ro=True, allow_other=True, direct_io=True, fsname="slowcd")
+    options = dict(direct_io=True, fsname="slowcd")
     if args.ejectable:
         # Otherwise the kernel answers for a file it looked up within the
         # last second, and the CD seems to be there after its eject.
         options.update(entry_timeout=0, attr_timeout=0, negative_timeout=0)
-    fuse.FUSE(operations, mountpoint, **options)
+    serve(fuse, operations, mountpoint, on_line, **options)
+
+
+def serve(fuse, operations, mountpoint, on_line=None, **options):
+    """Mounts `operations` read-only at `mountpoint` in the foreground, as
+    root with allow_other so that Wine run as another user reads it too,
+    until stdin, the owner's pipe, ends; on_line(chunk) sees what comes
+    through it meanwhile."""
+    def obey_the_owner():
+        # Unbuffered: a buffered reader's lock, held in a read at exit, aborts
+        # the interpreter's shutdown.
+        while chunk := os.read(0, 4096):
+            if on_line:
+                on_line(chunk)
+        _unmount(mountpoint)
+
+    threading.Thread(target=obey_the_owner, daemon=True).start()
+    fuse.FUSE(operations, mountpoint, foreground=True, ro=True, allow_other=True, **options)
 
 
 if __name__ == "__main__":
