@@ -119,6 +119,12 @@ public:
     virtual CopyOutcome CopyReplacing(const std::wstring& source, const std::wstring& destination,
                                      const CopyListener& listener) = 0;
 
+    // The next copies will be of `sources`, in this order: the system may
+    // read them ahead, so that a slow drive does not wait between two files.
+    // A copy of another file, or one tried again, is served all the same; an
+    // empty list lets go of what was read ahead.
+    virtual void ReadAhead(const std::vector<std::wstring>& sources) = 0;
+
     // Writes the `length` bytes that `feed` gives to `destination`, in pieces
     // it chooses, and otherwise as CopyReplacing does: the same results, the
     // same replacing and progress, nothing left of a write that does not

@@ -69,6 +69,10 @@ Staging CopyProgress(System& system, GameSource& source, const StagingPlan& plan
     Staging staging;
     std::int64_t done = 0;
     system.ReportProgress(done, plan.totalBytes);
+    std::vector<std::wstring> relatives;
+    for (const PlannedCopy& copy : plan.copies)
+        relatives.push_back(copy.relative);
+    source.WillCopy(relatives);
     for (const PlannedCopy& copy : plan.copies) {
         if (system.CancelRequested()) {
             staging.cancelled = true;

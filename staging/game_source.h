@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/system.h"
 
@@ -24,6 +25,8 @@ public:
     // Copies the file as System::CopyReplacing does.
     virtual CopyOutcome Copy(const std::wstring& relative, const std::wstring& destination,
                              const CopyListener& listener) = 0;
+    // The next copies will be of `relatives`, in this order.
+    virtual void WillCopy(const std::vector<std::wstring>& relatives) { (void)relatives; }
 };
 
 // The game folder of a CD in a drive, such as "E:\QEB".
@@ -31,6 +34,10 @@ class DriveSource final : public GameSource {
 public:
     DriveSource(System& system, std::wstring gameFolder)
         : system_(system), gameFolder_(std::move(gameFolder)) {}
+    DriveSource(const DriveSource&) = delete;
+    DriveSource& operator=(const DriveSource&) = delete;
+    // Nothing is read from the drive for a copy that will not come.
+    ~DriveSource() override { system_.ReadAhead({}); }
 
     std::optional<std::int64_t> Length(const std::wstring& relative) override
     {
@@ -41,6 +48,13 @@ public:
                      const CopyListener& listener) override
     {
         return system_.CopyReplacing(Spelled(relative), destination, listener);
+    }
+    void WillCopy(const std::vector<std::wstring>& relatives) override
+    {
+        std::vector<std::wstring> sources;
+        for (const std::wstring& relative : relatives)
+            sources.push_back(Spelled(relative));
+        system_.ReadAhead(sources);
     }
 
 private:

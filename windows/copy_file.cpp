@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "windows/handles.h"
+#include "windows/read_ahead.h"
 #include "windows/system_error.h"
 
 namespace zolvan {
@@ -51,11 +52,12 @@ CopyOutcome DestinationFault(DWORD error)
 }
 
 // Writes `destination` from what `next` gives, a chunk at a time, until it
-// gives nothing: `next(into, capacity, &got)` fills `into` and fails with the
-// source's outcome. `finish` sees the handle before it is closed.
+// gives nothing: `next(&data, &got)` points `data` at `got` bytes that stay
+// until its next call, or fails with the source's outcome. `finish` sees the
+// handle before it is closed.
 template <typename Next, typename Finish>
-CopyOutcome FillDestination(const std::wstring& destination, std::vector<char>& buffer, Next next,
-                            const CopyListener& listener, Finish finish)
+CopyOutcome FillDestination(const std::wstring& destination, Next next, const CopyListener& listener,
+                            Finish finish)
 {
     UniqueHandle to = CreateDestination(destination);
     // A read-only copy left by an earlier run refuses to be replaced.
@@ -72,18 +74,16 @@ CopyOutcome FillDestination(const std::wstring& destination, std::vector<char>& 
         DeleteFileW(destination.c_str());
         return outcome;
     };
-    // One buffer for every copy: a block this large is mapped and unmapped
-    // anew by each allocation, which costs more than copying a small file.
-    buffer.resize(kCopyChunkBytes);
     std::int64_t copied = 0;
     for (;;) {
+        const char* data = nullptr;
         DWORD read = 0;
-        if (CopyOutcome fault = next(buffer.data(), kCopyChunkBytes, &read); fault.result != CopyResult::kCopied)
+        if (CopyOutcome fault = next(&data, &read); fault.result != CopyResult::kCopied)
             return abandon(fault);
         if (read == 0)
             break;
         DWORD written = 0;
-        if (!WriteFile(to.get(), buffer.data(), read, &written, nullptr))
+        if (!WriteFile(to.get(), data, read, &written, nullptr))
             return abandon(DestinationFault(GetLastError()));
         if (written != read)
             return abandon(DestinationFault(ERROR_DISK_FULL));
@@ -101,20 +101,93 @@ CopyOutcome FillDestination(const std::wstring& destination, std::vector<char>& 
     return {CopyResult::kCopied, {}};
 }
 
+// Copies what the read-ahead has of its next file: the reading, with its
+// faults, was done on the reader's thread.
+CopyOutcome CopyReadAhead(FileReadAhead& readAhead, const std::wstring& destination, const CopyListener& listener)
+{
+    ReadPiece* piece = &readAhead.Take();
+    if (!piece->opened)
+        return SourceFault(piece->fault);
+    UniqueHandle source;
+    FILETIME created{}, accessed{}, modified{};
+    bool taken = false;
+    const auto next = [&](const char** data, DWORD* got) -> CopyOutcome {
+        *got = 0;
+        if (taken) {
+            const bool ended = piece->last;
+            if (ended) {
+                created = piece->created;
+                accessed = piece->accessed;
+                modified = piece->modified;
+                source = std::move(piece->source);
+            }
+            readAhead.Give();
+            if (ended)
+                return {};
+            piece = &readAhead.Take();
+        }
+        taken = true;
+        if (piece->fault != NO_ERROR)
+            return SourceFault(piece->fault);
+        *data = piece->bytes.data();
+        *got = piece->count;
+        return {};
+    };
+    // The game may look at the dates; the copy keeps the CD's.
+    const auto keepDates = [&](HANDLE to) { SetFileTime(to, &created, &accessed, &modified); };
+    return FillDestination(destination, next, listener, keepDates);
+}
+
 }  // namespace
+
+void Win32System::ReadAhead(const std::vector<std::wstring>& sources)
+{
+    readAhead_.reset();
+    if (sources.empty())
+        return;
+    auto readAhead = std::make_unique<FileReadAhead>(sources);
+    if (readAhead->Started())
+        readAhead_ = std::move(readAhead);
+}
 
 // The copy is a loop of its own rather than CopyFileExW: Wine's CopyFileExW
 // never calls its progress routine, and the bar and the cancel need it.
 CopyOutcome Win32System::CopyReplacing(const std::wstring& source, const std::wstring& destination,
                                        const CopyListener& listener)
 {
+    if (readAhead_ && readAhead_->Serves(source)) {
+        const CopyOutcome outcome = CopyReadAhead(*readAhead_, destination, listener);
+        // A copy tried again reads for itself.
+        if (outcome.result != CopyResult::kCopied)
+            readAhead_.reset();
+        return outcome;
+    }
+    // The copies go another way than was foretold: what was read ahead is of
+    // no use.
+    readAhead_.reset();
+
     UniqueHandle from(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!from.valid())
         return SourceFault(GetLastError());
-    const auto next = [&](char* into, DWORD capacity, DWORD* got) -> CopyOutcome {
-        if (!ReadFile(from.get(), into, capacity, got, nullptr))
+    // Reads ask for no byte past the length the file has: a read past the end
+    // is one more trip to the drive, and Wine makes it after every short read.
+    DWORD high = 0;
+    SetLastError(NO_ERROR);
+    const DWORD low = GetFileSize(from.get(), &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)
+        return SourceFault(GetLastError());
+    std::int64_t left = static_cast<std::int64_t>(static_cast<std::uint64_t>(high) << 32 | low);
+    // One buffer for every copy: a block this large is mapped and unmapped
+    // anew by each allocation, which costs more than copying a small file.
+    copyBuffer_.resize(kCopyChunkBytes);
+    const auto next = [&](const char** data, DWORD* got) -> CopyOutcome {
+        *got = 0;
+        const auto wanted = static_cast<DWORD>(std::min<std::int64_t>(kCopyChunkBytes, left));
+        if (wanted > 0 && !ReadFile(from.get(), copyBuffer_.data(), wanted, got, nullptr))
             return SourceFault(GetLastError());
+        left -= *got;
+        *data = copyBuffer_.data();
         return {};
     };
     // The game may look at the dates; the copy keeps the CD's.
@@ -123,23 +196,25 @@ CopyOutcome Win32System::CopyReplacing(const std::wstring& source, const std::ws
         if (GetFileTime(from.get(), &created, &accessed, &modified))
             SetFileTime(to, &created, &accessed, &modified);
     };
-    return FillDestination(destination, copyBuffer_, next, listener, keepDates);
+    return FillDestination(destination, next, listener, keepDates);
 }
 
 CopyOutcome Win32System::WriteReplacing(const std::wstring& destination, std::int64_t length, const ByteFeed& feed,
                                         const CopyListener& listener)
 {
+    copyBuffer_.resize(kCopyChunkBytes);
     std::int64_t offset = 0;
-    const auto next = [&](char* into, DWORD capacity, DWORD* got) -> CopyOutcome {
-        *got = static_cast<DWORD>(std::min<std::int64_t>(capacity, length - offset));
+    const auto next = [&](const char** data, DWORD* got) -> CopyOutcome {
+        *got = static_cast<DWORD>(std::min<std::int64_t>(kCopyChunkBytes, length - offset));
         if (*got == 0)
             return {};
-        if (Outcome fed = feed(offset, into, *got); !fed.ok())
+        if (Outcome fed = feed(offset, copyBuffer_.data(), *got); !fed.ok())
             return {CopyResult::kSourceFailed, fed.reason};
         offset += *got;
+        *data = copyBuffer_.data();
         return {};
     };
-    return FillDestination(destination, copyBuffer_, next, listener, [](HANDLE) {});
+    return FillDestination(destination, next, listener, [](HANDLE) {});
 }
 
 }  // namespace zolvan

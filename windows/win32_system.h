@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "base/system.h"
+#include "windows/read_ahead.h"
 
 namespace zolvan {
 
@@ -24,6 +26,7 @@ public:
     void RemoveFile(const std::wstring& path) override;
     CopyOutcome CopyReplacing(const std::wstring& source, const std::wstring& destination,
                               const CopyListener& listener) override;
+    void ReadAhead(const std::vector<std::wstring>& sources) override;
     CopyOutcome WriteReplacing(const std::wstring& destination, std::int64_t length, const ByteFeed& feed,
                                const CopyListener& listener) override;
     std::vector<std::wstring> FileNamesIn(const std::wstring& folder) override;
@@ -51,6 +54,7 @@ private:
     HWND window_;
     int shownThousandths_ = -1;
     std::vector<char> copyBuffer_;
+    std::unique_ptr<FileReadAhead> readAhead_;
 };
 
 }  // namespace zolvan

@@ -86,6 +86,8 @@ TEST(DiscOrder, ACdInADriveIsCopiedFromItsSectorsInTheirOrder)
     EXPECT_EQ(WrittenFromTheDevice(system), byPath);
     EXPECT_NE(byPath, InManifestOrder()) << "the fixture must tell the two orders apart";
     EXPECT_TRUE(system.CallsOf(L"copy ").empty());
+    for (const auto& sources : system.readAheads)
+        EXPECT_TRUE(sources.empty()) << "nothing is read ahead through the file system";
     for (const auto& [path, bytes] : DiscFiles()) {
         const std::wstring staged = kApp + L"\\" + std::wstring(path.begin() + 4, path.end());
         ASSERT_TRUE(system.fedBytes.count(staged)) << path;
@@ -129,6 +131,15 @@ TEST(DiscOrder, WithoutASureOrderTheManifestsOrderIsTakenSilently)
         EXPECT_EQ(CopiedInOrder(system), InManifestOrder());
         EXPECT_TRUE(WrittenFromTheDevice(system).empty());
         EXPECT_TRUE(system.CallsOf(L"message ").empty());
+        // The drive is told to read ahead the very files copied, in their
+        // order, and to let go once the staging is over.
+        std::vector<std::string> foretold;
+        for (const auto& sources : system.readAheads)
+            for (const std::wstring& source : sources)
+                foretold.push_back(Narrow(source.substr(3)));
+        EXPECT_EQ(foretold, InManifestOrder());
+        ASSERT_FALSE(system.readAheads.empty());
+        EXPECT_TRUE(system.readAheads.back().empty());
     }
 }
 

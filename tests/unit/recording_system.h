@@ -116,6 +116,10 @@ public:
         return {};
     }
 
+    // Every list foretold to ReadAhead, in turn; an empty one lets go.
+    std::vector<std::vector<std::wstring>> readAheads;
+    void ReadAhead(const std::vector<std::wstring>& sources) override { readAheads.push_back(sources); }
+
     // Fed in chunks of `copyChunk`, or at once, into `fedBytes`.
     std::map<std::wstring, std::string> fedBytes;
 
