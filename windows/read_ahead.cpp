@@ -24,6 +24,9 @@ FileReadAhead::FileReadAhead(std::vector<std::wstring> sources)
 {
     abandoned_.fault = ERROR_OPERATION_ABORTED;
     abandoned_.last = true;
+    // Taken here, on the copy's thread: the reader never allocates.
+    for (ReadPiece& piece : pieces_)
+        piece.bytes.resize(kPieceBytes);
     if (!stop_.valid() || !openSlots_.valid() || !openedFiles_.valid() || !free_.valid() || !filled_.valid())
         return;
     opener_ = UniqueHandle(CreateThread(nullptr, 0, RunOpener, this, 0, nullptr));
@@ -146,7 +149,6 @@ bool FileReadAhead::ReadOne(OpenedFile& opened)
         ReadPiece* piece = FreePiece();
         if (!piece)
             return false;
-        piece->bytes.resize(kPieceBytes);
         const auto wanted = static_cast<DWORD>(std::min<std::uint64_t>(kPieceBytes, left));
         if (wanted > 0 && !ReadFile(opened.file.get(), piece->bytes.data(), wanted, &piece->count, nullptr)) {
             piece->fault = GetLastError();
