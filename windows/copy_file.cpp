@@ -166,8 +166,7 @@ CopyOutcome Win32System::CopyReplacing(const std::wstring& source, const std::ws
     // no use.
     readAhead_.reset();
 
-    UniqueHandle from(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    UniqueHandle from = OpenCopySource(source);
     if (!from.valid())
         return SourceFault(GetLastError());
     // Reads ask for no byte past the length the file has: a read past the end

@@ -14,6 +14,12 @@ constexpr DWORD kPieceBytes = 256 * 1024;
 
 }  // namespace
 
+UniqueHandle OpenCopySource(const std::wstring& path)
+{
+    return UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
 FileReadAhead::FileReadAhead(std::vector<std::wstring> sources)
     : sources_(std::move(sources)),
       stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
@@ -101,8 +107,7 @@ void FileReadAhead::OpenAll()
         if (!WaitFor(openSlots_.get()))
             return;
         OpenedFile& opened = opened_[openedCount_ % kOpenedAhead];
-        opened.file = UniqueHandle(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        opened.file = OpenCopySource(source);
         // Length and dates in one question: each is a trip to the drive.
         opened.fault = opened.file.valid() && GetFileInformationByHandle(opened.file.get(), &opened.info)
                            ? NO_ERROR

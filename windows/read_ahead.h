@@ -19,6 +19,10 @@
 
 namespace zolvan {
 
+// Opens a file to be copied from: the copy and its reading ahead open it the
+// same way, so that a copy tried again meets the file as the first try did.
+UniqueHandle OpenCopySource(const std::wstring& path);
+
 // A piece of a file as it was read: some of its bytes, or the fault that
 // ended its reading.
 struct ReadPiece {
