@@ -145,7 +145,8 @@ public:
 
     // Opens the raw device of a CD drive, such as "\\.\E:", to read its
     // sectors, sharing it with every other reader and writer, as any user
-    // may. Never asks the user to insert a medium.
+    // may; fails for a drive the system does not know as a CD drive. Never
+    // asks the user to insert a medium.
     virtual OpenedSectors OpenSectors(const std::wstring& device) = 0;
 
     // The space on the drive that holds `folder`, or nothing when the system
