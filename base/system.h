@@ -129,9 +129,12 @@ public:
     // it chooses, and otherwise as CopyReplacing does: the same results, the
     // same replacing and progress, nothing left of a write that does not
     // finish. A feed that fails ends it as a source that failed, with the
-    // feed's reason.
+    // feed's reason. The copy is dated `date` (seconds since 1970-01-01
+    // 00:00:00 UTC), as made, written and read, as a copied file keeps its
+    // source's dates; without one, it is dated when it was written.
     virtual CopyOutcome WriteReplacing(const std::wstring& destination, std::int64_t length,
-                                       const ByteFeed& feed, const CopyListener& listener) = 0;
+                                       const ByteFeed& feed, const CopyListener& listener,
+                                       std::optional<std::int64_t> date) = 0;
 
     // The names, without their folder, of the files (not the folders) in
     // `folder`, in no particular order; none when it cannot be listed.
@@ -142,7 +145,8 @@ public:
 
     // Opens the raw device of a CD drive, such as "\\.\E:", to read its
     // sectors, sharing it with every other reader and writer, as any user
-    // may. Never asks the user to insert a medium.
+    // may; fails for a drive the system does not know as a CD drive. Never
+    // asks the user to insert a medium.
     virtual OpenedSectors OpenSectors(const std::wstring& device) = 0;
 
     // The space on the drive that holds `folder`, or nothing when the system

@@ -76,6 +76,7 @@ constexpr TextTable kEnglish = {
     L"plays an ISO image, or a CUE sheet together with the files it names, such as a BIN file."
     ZZ_PARAGRAPH L"Please make a CUE/BIN or ISO image from the CD of Zolvan Zazo, or, for a BIN file, keep its "
     L"CUE sheet beside it, or insert the CD, and start Zolvan.exe again.",
+    L"The file's data could not be found on the CD.",
 };
 
 constexpr TextTable kFrench = {
@@ -158,6 +159,7 @@ constexpr TextTable kFrench = {
     L"comme un fichier BIN."
     ZZ_PARAGRAPH L"Veuillez créer une image CUE/BIN ou ISO à partir du CD de Zolvan Zazo, ou, pour un fichier "
     L"BIN, placer sa feuille CUE à côté, ou insérer le CD, puis relancer Zolvan.exe.",
+    L"Les données du fichier sont introuvables sur le CD.",
 };
 
 constexpr TextTable kGerman = {
@@ -240,6 +242,7 @@ constexpr TextTable kGerman = {
     L"etwa einer BIN-Datei."
     ZZ_PARAGRAPH L"Bitte erstellen Sie ein CUE/BIN- oder ISO-Abbild von der CD von Zolvan Zazo, legen Sie zu "
     L"einer BIN-Datei ihre CUE-Datei daneben oder legen Sie die CD ein, und starten Sie Zolvan.exe erneut.",
+    L"Die Daten der Datei wurden auf der CD nicht gefunden.",
 };
 
 #undef ZZ_PARAGRAPH

@@ -33,6 +33,9 @@ struct TextTable {
     const wchar_t* imageFileNotRead;  // {image} {file} {reason}
     const wchar_t* imageNoDosName;    // {image}
     const wchar_t* unplayableImage;   // {image}: a kind of image DOSBox cannot mount
+    // A reason, where the system gave none: a CD's file whose data is not
+    // where the CD's directory puts it.
+    const wchar_t* fileDataNotFound;
 };
 
 const TextTable& TextsIn(Language language);

@@ -196,4 +196,9 @@ std::wstring UnplayableImageMessage(Language language, const std::wstring& image
     return Fill(TextsIn(language).unplayableImage, {{L"image", image}});
 }
 
+std::wstring FileDataNotFoundReason(Language language)
+{
+    return TextsIn(language).fileDataNotFound;
+}
+
 }  // namespace zolvan

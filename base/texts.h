@@ -94,6 +94,10 @@ std::wstring ImageNoDosNameMessage(Language language, const std::wstring& image)
 // BIN without its CUE sheet.
 std::wstring UnplayableImageMessage(Language language, const std::wstring& image);
 
+// The reason a read of a CD's file failed, for a failure the system gave no
+// sentence for: the file's data is not where the CD's directory puts it.
+std::wstring FileDataNotFoundReason(Language language);
+
 // Megabytes of 1,048,576 bytes with one decimal, rounded up or down, so that
 // a shortfall never reads as two equal figures.
 std::wstring MegabytesRoundedUp(Language language, std::int64_t bytes);

@@ -37,10 +37,39 @@ struct Record {
     std::uint8_t extAttrBlocks;
     std::uint32_t extent;
     std::uint32_t length;
+    std::optional<std::int64_t> recorded;
     std::uint8_t flags;
     bool interleaved;
     std::string_view ident;
 };
+
+// Days from 1970-01-01 to a date of the Gregorian calendar.
+std::int64_t DaysSince1970(std::int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2;  // years counted from March, so that February comes last
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// A record's recording date (ECMA-119 9.1.5): years since 1900, month, day,
+// hour, minute, second in local time, then the offset from GMT in 15-minute
+// steps, signed, from -48 to +52. An offset outside that range is taken
+// as none; a date that is not one gives nothing.
+std::optional<std::int64_t> RecordingDate(const std::uint8_t* p) {
+    static constexpr unsigned kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const std::int64_t year = 1900 + p[0];
+    const unsigned month = p[1], day = p[2], hour = p[3], minute = p[4], second = p[5];
+    if (month < 1 || month > 12 || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    const unsigned monthDays = kMonthDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+    if (day < 1 || day > monthDays) return std::nullopt;
+    const int offset = static_cast<std::int8_t>(p[6]);
+    const std::int64_t local = DaysSince1970(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return offset >= -48 && offset <= 52 ? local - offset * 15 * 60 : local;
+}
 
 // The record at `p`, whose first byte (its length) is at least
 // kRecordMinBytes and which fits in its buffer; nothing when its name would
@@ -51,6 +80,7 @@ std::optional<Record> ParseRecord(const std::uint8_t* p) {
     return Record{p[1],
                   Little32(p + 2),
                   Little32(p + 10),
+                  RecordingDate(p + 18),
                   p[25],
                   p[26] != 0 || p[27] != 0,
                   std::string_view(reinterpret_cast<const char*>(p + 33), identBytes)};
@@ -300,7 +330,7 @@ DiscResult<IsoFile> IsoVolume::Find(std::wstring_view dosPath) {
         }
         if (extent > UINT32_MAX) return DiscFault::kBadDirectory;
         if (std::optional<DiscFault> fault = CheckExtent(extent, match->length)) return *fault;
-        return IsoFile{match->length, static_cast<std::uint32_t>(extent)};
+        return IsoFile{match->length, static_cast<std::uint32_t>(extent), match->recorded};
     }
     return DiscFault::kNotFound;
 }

@@ -49,6 +49,10 @@ DiscResult<SectorLayout> DetectLayout(ByteSource& source);
 struct IsoFile {
     std::uint64_t length = 0;  // in bytes
     std::uint32_t extent = 0;  // its first sector in the volume
+    // When it was recorded, in seconds since 1970-01-01 00:00:00 UTC, from
+    // its record's local time and offset from GMT; nothing where the record
+    // holds no valid date.
+    std::optional<std::int64_t> recorded;
 };
 
 class IsoVolume {
@@ -67,6 +71,9 @@ public:
     // 2048-byte sectors, one per run of up to kRawRunSectors raw sectors.
     // False when the range lies past the file's end or the source fails.
     bool Read(const IsoFile& file, std::uint64_t offset, void* into, std::size_t count);
+
+    // The sectors the volume descriptor declares the volume to have.
+    std::uint64_t DeclaredSectors() const { return volumeSectors_; }
 
     // The most raw sectors one ReadAt of Read takes.
     static constexpr std::size_t kRawRunSectors = 32;

@@ -71,7 +71,7 @@ public:
     {
         const auto found = files_.find(relative);
         if (found == files_.end())
-            return {CopyResult::kSourceFailed, bytes_->LastReason()};
+            return {CopyResult::kSourceFailed, FileDataNotFoundReason(system_.UserLanguage())};
         return CopyFromVolume(system_, volume_, found->second, bytes_->LastReason(), destination, listener);
     }
 

@@ -6,13 +6,16 @@
 #include <string>
 
 #include "base/system.h"
+#include "base/texts.h"
 #include "disc/iso_volume.h"
 
 namespace zolvan {
 
 // Writes `file` of `volume` to `destination` as System::CopyReplacing copies
-// one. A read that fails ends it as a source that failed, for the reason
-// `lastReason` holds by then: that of the volume's last failed read.
+// one, dated as the CD's directory dates it. A read that fails ends it as a
+// source that failed, for the reason `lastReason` holds by then: that of the
+// volume's last failed read, or, where the source gave none, that the data
+// is not where the directory puts it.
 inline CopyOutcome CopyFromVolume(System& system, IsoVolume& volume, const IsoFile& file,
                                   const std::wstring& lastReason, const std::wstring& destination,
                                   const CopyListener& listener)
@@ -20,9 +23,11 @@ inline CopyOutcome CopyFromVolume(System& system, IsoVolume& volume, const IsoFi
     const auto feed = [&](std::int64_t offset, void* into, std::size_t count) -> Outcome {
         if (volume.Read(file, static_cast<std::uint64_t>(offset), into, count))
             return {};
-        return {lastReason};
+        // An empty reason would read as success, of a buffer never filled.
+        return {lastReason.empty() ? FileDataNotFoundReason(system.UserLanguage()) : lastReason};
     };
-    return system.WriteReplacing(destination, static_cast<std::int64_t>(file.length), feed, listener);
+    return system.WriteReplacing(destination, static_cast<std::int64_t>(file.length), feed, listener,
+                                 file.recorded);
 }
 
 }  // namespace zolvan

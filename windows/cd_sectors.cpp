@@ -59,6 +59,12 @@ private:
 
 OpenedSectors Win32System::OpenSectors(const std::wstring& device)
 {
+    // Only a CD drive's device: on a hard disk, a stick, a SUBST or a
+    // network letter, raw reads would reach another file system's sectors,
+    // which security software rightly takes for an attack.
+    if (device.size() != 6 || device.compare(0, 4, L"\\\\.\\") != 0 ||
+        GetDriveTypeW((device.substr(4) + L"\\").c_str()) != DRIVE_CDROM)
+        return {nullptr, SystemErrorText(ERROR_NOT_SUPPORTED)};
     // Reading and writing shared, as a drive's device must be for a user
     // without privileges to open it while the file system has it mounted.
     UniqueHandle handle(CreateFileW(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

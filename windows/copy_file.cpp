@@ -31,6 +31,17 @@ UniqueHandle CreateDestination(const std::wstring& path)
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
+// Seconds since 1970-01-01 UTC as a FILETIME: 100-nanosecond steps since 1601.
+FILETIME FileTimeOf(std::int64_t unixSeconds)
+{
+    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+    const auto ticks = static_cast<std::uint64_t>(unixSeconds + kSecondsFrom1601To1970) * 10000000u;
+    FILETIME time;
+    time.dwLowDateTime = static_cast<DWORD>(ticks);
+    time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return time;
+}
+
 CopyOutcome SourceFault(DWORD error)
 {
     return {CopyResult::kSourceFailed, SystemErrorText(error)};
@@ -199,7 +210,7 @@ CopyOutcome Win32System::CopyReplacing(const std::wstring& source, const std::ws
 }
 
 CopyOutcome Win32System::WriteReplacing(const std::wstring& destination, std::int64_t length, const ByteFeed& feed,
-                                        const CopyListener& listener)
+                                        const CopyListener& listener, std::optional<std::int64_t> date)
 {
     copyBuffer_.resize(kCopyChunkBytes);
     std::int64_t offset = 0;
@@ -213,7 +224,15 @@ CopyOutcome Win32System::WriteReplacing(const std::wstring& destination, std::in
         *data = copyBuffer_.data();
         return {};
     };
-    return FillDestination(destination, next, listener, [](HANDLE) {});
+    // The game may look at the dates; the copy keeps the CD's, as a copy
+    // through the file system does.
+    const auto keepDate = [&](HANDLE to) {
+        if (!date)
+            return;
+        const FILETIME recorded = FileTimeOf(*date);
+        SetFileTime(to, &recorded, &recorded, &recorded);
+    };
+    return FillDestination(destination, next, listener, keepDate);
 }
 
 }  // namespace zolvan

@@ -28,7 +28,7 @@ public:
                               const CopyListener& listener) override;
     void ReadAhead(const std::vector<std::wstring>& sources) override;
     CopyOutcome WriteReplacing(const std::wstring& destination, std::int64_t length, const ByteFeed& feed,
-                               const CopyListener& listener) override;
+                               const CopyListener& listener, std::optional<std::int64_t> date) override;
     std::vector<std::wstring> FileNamesIn(const std::wstring& folder) override;
     OpenedFile OpenReadable(const std::wstring& path) override;
     OpenedSectors OpenSectors(const std::wstring& device) override;

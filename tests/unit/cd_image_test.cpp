@@ -21,6 +21,7 @@ namespace {
 
 using testing::AsRawSectors;
 using testing::MakeIso;
+using testing::RecordedUtc;
 using testing::RecordingSystem;
 
 const std::wstring kApp = L"C:\\Games\\Zolvan";
@@ -56,6 +57,7 @@ void ExpectStagedFromTheImage(const RecordingSystem& system)
         const std::wstring staged = InApp(Wide(path.substr(4)));
         ASSERT_TRUE(system.fedBytes.count(staged)) << path;
         EXPECT_EQ(system.fedBytes.at(staged), bytes) << path;
+        EXPECT_EQ(system.fedDates.at(staged), RecordedUtc(bytes)) << path << ": dated as the image dates it";
     }
     EXPECT_EQ(system.fedBytes.size(), GameFiles().size()) << "only the files the image holds";
     EXPECT_TRUE(system.CallsOf(L"copy ").empty());

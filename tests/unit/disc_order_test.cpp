@@ -16,6 +16,7 @@ namespace zolvan {
 namespace {
 
 using testing::MakeIso;
+using testing::RecordedUtc;
 using testing::RecordingSystem;
 
 const std::wstring kDevice = L"\\\\.\\E:";
@@ -92,6 +93,7 @@ TEST(DiscOrder, ACdInADriveIsCopiedFromItsSectorsInTheirOrder)
         const std::wstring staged = kApp + L"\\" + std::wstring(path.begin() + 4, path.end());
         ASSERT_TRUE(system.fedBytes.count(staged)) << path;
         EXPECT_EQ(system.fedBytes.at(staged), bytes) << path;
+        EXPECT_EQ(system.fedDates.at(staged), RecordedUtc(bytes)) << path << ": dated as the disc dates it";
     }
     EXPECT_EQ(system.CallsOf(L"raw device "), std::vector<std::wstring>{L"raw device " + kDevice});
     EXPECT_TRUE(system.CallsOf(L"message ").empty());
@@ -160,6 +162,43 @@ TEST(DiscOrder, ASectorThatCannotBeReadStopsTheRunAsAFileThatCannotBe)
     for (const auto& [staged, bytes] : system.fedBytes)
         EXPECT_FALSE(system.files.count(staged)) << "copied before, so taken away again";
     EXPECT_TRUE(system.CallsOf(L"write " + kApp + L"\\dosbox.conf").empty());
+}
+
+// Past the volume a disc holds the gap before its audio track, or nothing:
+// a drive retries each sector there it cannot read, for seconds.
+TEST(DiscOrder, RunsOfSectorsStayOnTheVolume)
+{
+    const struct {
+        const char* disc;
+        std::uint32_t declaredBeyond;  // sectors the volume declares past its files
+        std::uint32_t gapSectors;      // unreadable sectors after them on the disc
+        std::size_t failedReads;
+    } cases[] = {
+        {"the volume's end before a gap", 0, 150, 0},
+        {"a volume declaring more than the disc holds", 150, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disc);
+        RecordingSystem system;
+        InsertCd(system, DiscFiles());
+        std::string& disc = system.devices[kDevice];
+        const auto volumeSectors = static_cast<std::uint32_t>(disc.size() / 2048);
+        const std::uint32_t declared = volumeSectors + c.declaredBeyond;
+        for (int i = 0; i < 4; ++i)
+            disc[16 * 2048 + 80 + i] = disc[16 * 2048 + 87 - i] = static_cast<char>(declared >> (8 * i));
+        disc.append(std::size_t{c.gapSectors} * 2048, '\0');
+        system.deviceFailsFrom[kDevice] = volumeSectors;
+
+        LaunchState state;
+        ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+        EXPECT_EQ(WrittenFromTheDevice(system).size(), InManifestOrder().size());
+        std::size_t failed = 0;
+        for (const auto& read : system.sectorReads) {
+            failed += read.ok ? 0 : 1;
+            EXPECT_LE(read.first + read.count, declared) << "read past the volume from sector " << read.first;
+        }
+        EXPECT_EQ(failed, c.failedReads) << "a run that failed is not widened there again";
+    }
 }
 
 TEST(DiscOrder, ClosingWhileTheVolumeIsReadCopiesNothing)

@@ -10,6 +10,16 @@
 
 namespace zolvan::testing {
 
+// The date MakeIso records a file of `bytes` with, local time two hours east
+// of GMT: in July 1995 at 13:45:30, on a day that follows its length.
+inline int RecordedDay(const std::string& bytes) { return 1 + static_cast<int>(bytes.size() % 28); }
+// The same date in seconds since 1970 UTC, at 11:45:30.
+inline std::int64_t RecordedUtc(const std::string& bytes)
+{
+    constexpr std::int64_t kJuly1st1995At114530Utc = 804599130;
+    return kJuly1st1995At114530Utc + (RecordedDay(bytes) - 1) * 86400;
+}
+
 // `files`: DOS paths ("QEB\BRIX\SCENE.MAP") and their bytes.
 inline std::string MakeIso(const std::map<std::string, std::string>& files)
 {
@@ -50,14 +60,12 @@ inline std::string MakeIso(const std::map<std::string, std::string>& files)
     };
     // One directory record at `at`; returns its length.
     const auto record = [&](std::size_t at, const std::string& name, std::uint32_t extent, std::uint32_t length,
-                            bool folder) {
+                            bool folder, int day = 1) {
         const std::size_t size = 33 + name.size() + (name.size() % 2 == 0 ? 1 : 0);
         image[at] = static_cast<char>(size);
         both32(at + 2, extent);
         both32(at + 10, length);
-        image[at + 18] = 95;  // 1995
-        image[at + 19] = 1;
-        image[at + 20] = 1;
+        image.replace(at + 18, 7, {95, 7, static_cast<char>(day), 13, 45, 30, 8});
         image[at + 25] = folder ? 2 : 0;
         both16(at + 28, 1);
         image[at + 32] = static_cast<char>(name.size());
@@ -89,7 +97,8 @@ inline std::string MakeIso(const std::map<std::string, std::string>& files)
                 at += record(at, name, extents[path], kSector, true);
             } else {
                 const std::string& bytes = files.at(path);
-                at += record(at, name + ";1", extents[path], static_cast<std::uint32_t>(bytes.size()), false);
+                at += record(at, name + ";1", extents[path], static_cast<std::uint32_t>(bytes.size()), false,
+                             RecordedDay(bytes));
                 image.replace(extents[path] * kSector, bytes.size(), bytes);
             }
         }

@@ -208,6 +208,40 @@ TEST(IsoVolumeNames, AnAssociatedFileOfTheSameNameIsPassedOver) {
     EXPECT_EQ(ReadAll(volume.value(), found.value()), "data");
 }
 
+// A record's date is local time with its offset from GMT in 15-minute
+// steps; a file is dated in UTC, or not at all where the record holds no date.
+TEST(IsoVolumeDates, RecordingDateInUtc) {
+    const struct {
+        const char* what;
+        std::uint8_t date[7];  // years since 1900, month, day, hour, minute, second, offset
+        std::optional<std::int64_t> utc;
+    } cases[] = {
+        {"two hours east of GMT", {95, 7, 14, 13, 45, 30, 8}, 805722330},                          // 1995-07-14 11:45:30
+        {"five hours west, into the next year", {99, 12, 31, 22, 0, 0, 0xEC}, 946695600},         // 2000-01-01 03:00
+        {"half an hour east, a leap day", {100, 2, 29, 5, 30, 0, 22}, 951782400},                  // 2000-02-29 00:00
+        {"the second before 1970", {69, 12, 31, 23, 59, 59, 0}, -1},
+        {"the last date a record holds", {255, 12, 31, 23, 59, 59, 0}, 5869583999},
+        {"an offset past +13 hours, taken as none", {96, 3, 1, 12, 0, 0, 53}, 825681600},
+        {"no date at all", {0, 0, 0, 0, 0, 0, 0}, std::nullopt},
+        {"1900 had no February 29", {0, 2, 29, 0, 0, 0, 0}, std::nullopt},
+        {"a 13th month", {95, 13, 1, 0, 0, 0, 0}, std::nullopt},
+        {"an hour 24", {95, 1, 1, 24, 0, 0, 0}, std::nullopt},
+        {"a minute 60", {95, 1, 1, 0, 60, 0, 0}, std::nullopt},
+        {"a 31st of April", {95, 4, 31, 0, 0, 0, 0}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuiltIso built = test::MakeIso(GameTree());
+        std::copy(std::begin(c.date), std::end(c.date), built.bytes.begin() + built.recordAt.at("QEB/HMIDET.386") + 18);
+        MemorySource source(built.bytes);
+        DiscResult<IsoVolume> volume = OpenDetected(source);
+        ASSERT_TRUE(volume);
+        DiscResult<IsoFile> found = volume->Find(L"QEB\\HMIDET.386");
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->recorded, c.utc);
+    }
+}
+
 TEST(IsoVolumeTrees, PrimaryTreeIsReadBesideJolietAndRockRidge) {
     for (bool raw : {false, true}) {
         SCOPED_TRACE(raw ? "raw" : "2048");

@@ -120,11 +120,13 @@ public:
     std::vector<std::vector<std::wstring>> readAheads;
     void ReadAhead(const std::vector<std::wstring>& sources) override { readAheads.push_back(sources); }
 
-    // Fed in chunks of `copyChunk`, or at once, into `fedBytes`.
+    // Fed in chunks of `copyChunk`, or at once, into `fedBytes`, dated as
+    // `fedDates` holds (nothing: when written).
     std::map<std::wstring, std::string> fedBytes;
+    std::map<std::wstring, std::optional<std::int64_t>> fedDates;
 
     CopyOutcome WriteReplacing(const std::wstring& destination, std::int64_t length, const ByteFeed& feed,
-                               const CopyListener& listener) override
+                               const CopyListener& listener, std::optional<std::int64_t> date) override
     {
         Record(L"write from bytes " + destination);
         if (const auto refused = refusedCopies.find(destination); refused != refusedCopies.end())
@@ -147,6 +149,7 @@ public:
         }
         files[destination] = length;
         fedBytes[destination] = bytes;
+        fedDates[destination] = date;
         ++copiesMade;
         return {};
     }
@@ -204,14 +207,30 @@ public:
                 {}};
     }
 
+    // Every read of a raw device, in order.
+    struct SectorRead {
+        std::uint32_t first;
+        std::uint32_t count;
+        bool ok;
+    };
+    std::vector<SectorRead> sectorReads;
+
     // A disc of `devices`, read from memory, whole sectors only.
     class MemoryDisc : public SectorReader {
     public:
-        MemoryDisc(const std::string& bytes, bool refusing, std::uint32_t failFrom)
-            : bytes_(bytes), refusing_(refusing), failFrom_(failFrom)
+        MemoryDisc(const std::string& bytes, bool refusing, std::uint32_t failFrom, std::vector<SectorRead>& reads)
+            : bytes_(bytes), refusing_(refusing), failFrom_(failFrom), reads_(reads)
         {
         }
         Outcome ReadSectors(std::uint32_t first, std::uint32_t count, void* into) override
+        {
+            Outcome read = Read(first, count, into);
+            reads_.push_back({first, count, read.ok()});
+            return read;
+        }
+
+    private:
+        Outcome Read(std::uint32_t first, std::uint32_t count, void* into)
         {
             const std::uint64_t offset = std::uint64_t{first} * kCdSectorBytes;
             const std::uint64_t length = std::uint64_t{count} * kCdSectorBytes;
@@ -225,10 +244,10 @@ public:
             return {};
         }
 
-    private:
         const std::string& bytes_;
         bool refusing_;
         std::uint32_t failFrom_;
+        std::vector<SectorRead>& reads_;
     };
 
     OpenedSectors OpenSectors(const std::wstring& device) override
@@ -239,7 +258,8 @@ public:
             return {nullptr, L"The system cannot find the file specified."};
         const auto failing = deviceFailsFrom.find(device);
         return {std::make_unique<MemoryDisc>(found->second, refusingReads.count(device) > 0,
-                                             failing == deviceFailsFrom.end() ? UINT32_MAX : failing->second),
+                                             failing == deviceFailsFrom.end() ? UINT32_MAX : failing->second,
+                                             sectorReads),
                 {}};
     }
 

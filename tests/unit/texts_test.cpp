@@ -133,6 +133,7 @@ const std::vector<Sentence>& Sentences()
          L"BIN file.\r\n\r\nPlease make a CUE/BIN or ISO image from the CD of Zolvan Zazo, or, for a BIN file, "
          L"keep its CUE sheet beside it, or insert the CD, and start Zolvan.exe again.",
          {L"C:\\Games\\Zolvan\\ZOLVAN.ccd", L"CUE/BIN", L"ISO", L"Zolvan.exe"}, false},
+        {"file_data_not_found", FileDataNotFoundReason, L"The file's data could not be found on the CD.", {}, false},
     };
     return sentences;
 }

@@ -8,6 +8,7 @@ import os
 import random
 import shutil
 import subprocess
+import time
 from pathlib import Path
 
 from rig import build_game
@@ -110,3 +111,25 @@ def make_sized_cd(root, size_of, paths=MANIFEST):
         os.chmod(target, 0o444)
         total += size
     return total
+
+
+# 1995-07-14 12:00:00 UTC.
+OLD_DATE = 805723200
+
+
+def date_files(root):
+    """Dates every file below root in a second of its own of 1995, a day and
+    a second apart, and returns {path relative to root/QEB: unix time}."""
+    root = Path(root)
+    dates = {}
+    for index, path in enumerate(sorted(p for p in (root / "QEB").rglob("*") if p.is_file())):
+        date = OLD_DATE + index * 86401
+        os.utime(path, (date, date))
+        dates[path.relative_to(root / "QEB").as_posix()] = date
+    return dates
+
+
+def dates_told(dates):
+    """The first and last of unix times, as UTC dates, for a scenario's log."""
+    told = [time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(date)) for date in (min(dates), max(dates))]
+    return f"{len(dates)} dated {told[0]} to {told[1]} UTC"

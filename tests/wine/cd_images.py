@@ -10,6 +10,7 @@ sheets are laid out here.
 
 import array
 import math
+import os
 import subprocess
 import sys
 import tempfile
@@ -23,6 +24,10 @@ AUDIO_FRAMES_PER_SECTOR = RAW_SECTOR // 4
 LEAD_IN = 150                    # the 2 s before LBA 0 that MSF addresses count
 SYNC = b"\x00" + b"\xff" * 10 + b"\x00"
 MODES = ("MODE1/2048", "MODE1/2352", "MODE2/2352")
+# genisoimage dates a file in local time with its offset from GMT: the images
+# are mastered 5 h 30 east of GMT, so that a reader that drops the offset
+# dates its copies wrong.
+MASTERING_ZONE = "IST-5:30"
 
 
 def make_iso(tree, out, joliet_rock_ridge=False, volume="ZOLVAN"):
@@ -33,7 +38,7 @@ def make_iso(tree, out, joliet_rock_ridge=False, volume="ZOLVAN"):
     out = Path(out)
     command = ["genisoimage", "-quiet", "-V", volume, "-o", str(out)]
     command += ["-J", "-R"] if joliet_rock_ridge else ["-iso-level", "1"]
-    subprocess.run(command + [str(tree)], check=True)
+    subprocess.run(command + [str(tree)], check=True, env={**os.environ, "TZ": MASTERING_ZONE})
     return out
 
 

@@ -12,12 +12,13 @@ clean-up left."""
 import re
 import shutil
 import struct
+import sys
 import tempfile
 import unittest
 from pathlib import Path
 
 import rig
-from cd_fixture import FOLDERS, MANIFEST, make_cd
+from cd_fixture import FOLDERS, MANIFEST, date_files, dates_told, make_cd
 from cd_images import make_cue_bin, make_iso, make_iso_and_audio
 
 APP = "C:\\Games\\Zolvan"
@@ -156,6 +157,20 @@ class WhichImage(ImageScenario):
                     self.assertEqual((self.app / relative).read_bytes(), content, relative)
                 for name, content in before.items():
                     self.assertEqual((self.app / name).read_bytes(), content, f"{name} was changed")
+
+    def test_the_copies_keep_the_images_dates(self):
+        for kind, make in (("ISO", lambda tree: make_iso(tree, self.app / "ZOLVAN.ISO")),
+                           ("CUE/BIN", lambda tree: make_cue_bin(tree, self.app))):
+            with self.subTest(kind):
+                self.lay_out()
+                tree, contents = cd_tree(self.scratch)
+                dates = date_files(tree)
+                make(tree)
+                run = self.launch()
+                self.assertEqual((run.messages, run.exit_code), ([], 0), run.wine_said)
+                copied = {relative: int((self.app / relative).stat().st_mtime) for relative in contents}
+                print(f"\ncopies from the {kind}: {dates_told(copied.values())}", file=sys.stderr)
+                self.assertEqual(copied, {relative: dates[relative] for relative in contents})
 
     def cue_bin_among_strays(self):
         contents = self.cue_bin()

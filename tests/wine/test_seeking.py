@@ -13,12 +13,13 @@ import unittest
 from pathlib import Path
 
 import rig
-from cd_fixture import FOLDERS, MANIFEST, make_cd, make_sized_cd, realistic_size
+from cd_fixture import FOLDERS, MANIFEST, date_files, dates_told, make_cd, make_sized_cd, realistic_size
 from cd_images import make_iso
-from seek_cd import SeekingCd, disc_order, files_read, read_log, seeks, span
+from seek_cd import SeekingCd, disc_order, extents, files_read, read_log, seeks, span
 
 APP = "C:\\Games\\Zolvan"
 CD = "e"
+NOT_A_CD = "f"  # typed as no drive in particular: Wine takes it for a hard disk
 RATE_MB = 3
 # Beyond a plain read's seeks: Wine's own look at a CD drive's volume as its
 # server starts (3 seeks: sector 0, then 16 twice), one trip to the volume and
@@ -52,16 +53,17 @@ class OnADriveThatSeeks(unittest.TestCase):
         self.display = rig.Display()
         self.addCleanup(self.display.close)
 
-    def insert(self, tree, raw=True):
-        """Masters `tree` and puts it in the drive, with its raw device if
-        raw, or with a raw device showing the image at raw if a path."""
+    def insert(self, tree, raw=True, letter=CD):
+        """Masters `tree` and puts it in the drive `letter`, with its raw
+        device if raw, or with a raw device showing the image at raw if a
+        path."""
         image = make_iso(tree, self.scratch / "cd.iso")
         self.reads = self.scratch / "reads"
         drive = SeekingCd(image, self.scratch / "drive", RATE_MB, log=self.reads)
         self.addCleanup(drive.close)
-        drive.map(rig.dosdevices(), CD, raw=raw is True)
+        drive.map(rig.dosdevices(), letter, raw=raw is True)
         if isinstance(raw, Path):
-            (rig.dosdevices() / f"{CD}::").symlink_to(raw)
+            (rig.dosdevices() / f"{letter}::").symlink_to(raw)
         return drive, image
 
     def stage(self, contents):
@@ -92,6 +94,31 @@ class OnADriveThatSeeks(unittest.TestCase):
               f"disc's order {span(plain):.2f} s, {seeks(plain)} seeks; the launcher's run "
               f"{span(staging):.2f} s from Wine's first read as it starts, {seeks(staging)} seeks", file=sys.stderr)
         self.assertLessEqual(seeks(staging), seeks(plain) + SEEKS_OVER_A_PLAIN_READ)
+
+    def test_the_copies_from_the_raw_device_keep_the_discs_dates(self):
+        tree = self.scratch / "tree"
+        contents = make_cd(tree, read_only=False)
+        dates = date_files(tree)
+        self.insert(tree)
+        staging = self.stage(contents)
+        self.assertIn("device", {read.what for read in staging}, "copied from the raw device")
+        copied = {relative: int((self.app / relative).stat().st_mtime) for relative in contents}
+        print(f"\ncopies from the raw device: {dates_told(copied.values())}", file=sys.stderr)
+        self.assertEqual(copied, {relative: dates[relative] for relative in contents})
+
+    def test_the_raw_device_of_a_drive_not_typed_cd_rom_is_never_read(self):
+        # A hard disk, a stick or a network letter the CD was copied to:
+        # its raw device would be another file system's sectors.
+        # Wine itself looks for a file system in the device's first sectors;
+        # none of the files' sectors may be read from it.
+        contents = make_cd(self.scratch / "tree")
+        _, image = self.insert(self.scratch / "tree", letter=NOT_A_CD)
+        staging = self.stage(contents)
+        files, _ = extents(image)
+        first_file_sector = min(first for first, _ in files.values())
+        self.assertEqual([read for read in staging if read.what == "device" and
+                          read.sector + read.count > first_file_sector], [])
+        self.assertEqual(files_read(staging), [f"QEB/{path}" for path in MANIFEST])
 
     def test_a_raw_device_that_does_not_show_the_folders_disc_leaves_the_copy_in_the_lists_order(self):
         rows = [
