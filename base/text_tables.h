@@ -33,6 +33,12 @@ struct TextTable {
     const wchar_t* imageFileNotRead;  // {image} {file} {reason}
     const wchar_t* imageNoDosName;    // {image}
     const wchar_t* unplayableImage;   // {image}: a kind of image DOSBox cannot mount
+    // The player's settings file; {line} counts from 1, {text} is that line.
+    const wchar_t* settingsLineNotRead;     // {line} {file} {text}
+    const wchar_t* settingsAutoexec;        // {line} {file}
+    const wchar_t* settingsBeyondCodePage;  // {line} {file} {text}
+    const wchar_t* settingsNotRead;         // {file} {reason}
+    const wchar_t* settingsTooLarge;        // a reason, in place of the system's
 };
 
 const TextTable& TextsIn(Language language);
