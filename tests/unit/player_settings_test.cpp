@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "base/texts.h"
 #include "emulator/config_document.h"
 #include "emulator/config_template.h"
@@ -91,6 +94,40 @@ TEST(PlayerSettings, TheStartupLinesAndCleanUpStayAsTheyAre)
     const std::wstring merged_template = WithPlayerSettings(ConfigTemplate(), settings);
     EXPECT_EQ(merged.substr(0, merged_template.size()), merged_template);
     EXPECT_EQ(merged.substr(merged_template.size()), plain.substr(ConfigTemplate().size()));
+}
+
+// The release's file changes nothing as shipped; each of its settings, its #
+// taken away, is one the merge puts into the document.
+TEST(PlayerSettings, TheShippedFile)
+{
+    std::ifstream file(ZOLVAN_SHIPPED_SETTINGS, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    const auto noAnsi = [](const std::string&) { return std::wstring(L"<not UTF-8>"); };
+    const std::wstring text = DecodeSettingsText(bytes, noAnsi);
+    const ParsedSettings shipped = ParsePlayerSettings(text);
+    ASSERT_EQ(shipped.fault, SettingsFault::kNone) << "line " << shipped.faultLine;
+    EXPECT_EQ(WithPlayerSettings(ConfigTemplate(), shipped.sections), ConfigTemplate());
+
+    std::wstring uncommented;
+    std::vector<std::wstring> settings;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find(L'\n', at) + 1;
+        std::wstring line = text.substr(at, end - at);
+        at = end;
+        if (line.size() > 1 && line[0] == L'#' && line.find(L'=') != std::wstring::npos &&
+            line.find(L' ') == std::wstring::npos) {
+            line.erase(0, 1);
+            settings.push_back(line);
+        }
+        uncommented += line;
+    }
+    ASSERT_GE(settings.size(), 5u);
+    const ParsedSettings all = ParsePlayerSettings(uncommented);
+    ASSERT_EQ(all.fault, SettingsFault::kNone) << "line " << all.faultLine;
+    const std::wstring document = WithPlayerSettings(ConfigTemplate(), all.sections);
+    for (const std::wstring& setting : settings)
+        EXPECT_NE(document.find(L"\r\n" + setting), std::wstring::npos) << ::testing::PrintToString(setting);
 }
 
 struct RefusalCase {
