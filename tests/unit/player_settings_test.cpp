@@ -115,8 +115,7 @@ TEST(PlayerSettings, TheShippedFile)
         const std::size_t end = text.find(L'\n', at) + 1;
         std::wstring line = text.substr(at, end - at);
         at = end;
-        if (line.size() > 1 && line[0] == L'#' && line.find(L'=') != std::wstring::npos &&
-            line.find(L' ') == std::wstring::npos) {
+        if (line.size() > 1 && line[0] == L'#' && line[1] != L' ' && line.find(L'=') != std::wstring::npos) {
             line.erase(0, 1);
             settings.push_back(line);
         }

@@ -109,14 +109,13 @@ class WithThePlayersSettings(unittest.TestCase):
     def test_a_window_of_the_size_asked_for(self):
         cases = [
             # (name, the settings file, the window's size: None for the whole screen)
-            ("a window, doubled by the fixed scaler", b"\xef\xbb\xbf[SDL]\r\n  FullScreen = false \r\n",
+            # The fixed scaler doubles only the modes DOSBox doubles anyway,
+            # not this 640 x 400 one: the window is the text screen.
+            ("a window", b"\xef\xbb\xbf[SDL]\r\n  FullScreen = false \r\n", TEXT_SCREEN),
+            ("a larger window, the scaler forced", shipped_with("fullscreen=false", "scaler=normal2x forced"),
              (2 * TEXT_SCREEN[0], 2 * TEXT_SCREEN[1])),
-            ("a larger window, scaled by opengl",
-             shipped_with("fullscreen=false", "output=opengl", "windowresolution=1280x960"), (1280, 960)),
-            ("full screen at the desktop's resolution, opengl",
-             shipped_with("fullresolution=desktop", "output=opengl"), None),
-            ("full screen at the desktop's resolution, ddraw",
-             shipped_with("fullresolution=desktop").replace(b"#output=opengl", b"output=ddraw"), None),
+            ("full screen at the desktop's resolution, scaled by ddraw",
+             shipped_with("fullresolution=desktop", "output=ddraw"), None),
         ]
         for name, settings, size in cases:
             with self.subTest(name):
@@ -127,14 +126,16 @@ class WithThePlayersSettings(unittest.TestCase):
                 if size:
                     # The window's client area, where the picture is drawn, is the size asked.
                     self.assertEqual((width, height), size)
-                    self.assertEqual((blue[2] - blue[0], blue[3] - blue[1]), size)
+                    # The picture fills it (the blue is sought every 4th pixel).
+                    for drawn, asked in zip((blue[2] - blue[0], blue[3] - blue[1]), size):
+                        self.assertAlmostEqual(drawn, asked, delta=4)
                     self.assertIn(b"\r\nfullscreen=false\r\n", conf)
                 else:
                     # The screen's size, filled by the picture from edge to edge.
                     self.assertEqual((left, top, width, height), (0, 0, *SCREEN))
                     self.assertGreaterEqual(blue[2] - blue[0], SCREEN[0] * 9 // 10, blue)
                     self.assertIn(b"\r\nfullresolution=desktop\r\n", conf)
-                if name.startswith("a larger window"):
+                if name.startswith("a larger window"):  # the picture of docs/players.md
                     with Image.open(picture) as screen:
                         screen.crop((left, top, left + width, top + height)).save(self.pictures / "game-window.png")
 
