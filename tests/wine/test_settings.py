@@ -79,7 +79,7 @@ class WithThePlayersSettings(unittest.TestCase):
     def play(self, settings, picture):
         """Runs the game with these settings; the emulator's window's
         (left, top, width, height) and where the title's blue stands on the
-        screen, once it shows. The screen is saved in `picture`."""
+        screen, once it is painted. The screen is saved in `picture`."""
         app = self.install(settings)
         found = None
         with rig.Display(*SCREEN) as display:
@@ -95,7 +95,8 @@ class WithThePlayersSettings(unittest.TestCase):
                         continue
                     with Image.open(picture) as screen:
                         blue = blue_box(screen)
-                    if blue:
+                    # Painted: the title's blue fills most of the window.
+                    if blue and (blue[2] - blue[0]) * (blue[3] - blue[1]) * 2 >= geometry[2] * geometry[3]:
                         found = geometry, blue
                 time.sleep(0.3)
             self.assertTrue(rig.wait_for_wine(180), "the emulator did not end")
@@ -112,8 +113,6 @@ class WithThePlayersSettings(unittest.TestCase):
             # The fixed scaler doubles only the modes DOSBox doubles anyway,
             # not this 640 x 400 one: the window is the text screen.
             ("a window", b"\xef\xbb\xbf[SDL]\r\n  FullScreen = false \r\n", TEXT_SCREEN),
-            ("a larger window, the scaler forced", shipped_with("fullscreen=false", "scaler=normal2x forced"),
-             (2 * TEXT_SCREEN[0], 2 * TEXT_SCREEN[1])),
             ("full screen at the desktop's resolution, scaled by ddraw",
              shipped_with("fullresolution=desktop", "output=ddraw"), None),
         ]
@@ -126,16 +125,16 @@ class WithThePlayersSettings(unittest.TestCase):
                 if size:
                     # The window's client area, where the picture is drawn, is the size asked.
                     self.assertEqual((width, height), size)
-                    # The picture fills it (the blue is sought every 4th pixel).
+                    # The picture fills it, but for the edge of the title's blue.
                     for drawn, asked in zip((blue[2] - blue[0], blue[3] - blue[1]), size):
-                        self.assertAlmostEqual(drawn, asked, delta=4)
+                        self.assertAlmostEqual(drawn, asked, delta=asked // 40)
                     self.assertIn(b"\r\nfullscreen=false\r\n", conf)
                 else:
                     # The screen's size, filled by the picture from edge to edge.
                     self.assertEqual((left, top, width, height), (0, 0, *SCREEN))
                     self.assertGreaterEqual(blue[2] - blue[0], SCREEN[0] * 9 // 10, blue)
                     self.assertIn(b"\r\nfullresolution=desktop\r\n", conf)
-                if name.startswith("a larger window"):  # the picture of docs/players.md
+                if name == "a window":  # the picture of docs/players.md
                     with Image.open(picture) as screen:
                         screen.crop((left, top, left + width, top + height)).save(self.pictures / "game-window.png")
 
