@@ -213,6 +213,9 @@ public:
     // The length in bytes of `text` in the ANSI code page, or nothing when
     // the code page cannot hold it without loss.
     virtual std::optional<std::size_t> AnsiLength(const std::wstring& text) = 0;
+
+    // The text of 8-bit `bytes` in the ANSI code page.
+    virtual std::wstring FromAnsi(const std::string& bytes) = 0;
 };
 
 }  // namespace zolvan

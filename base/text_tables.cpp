@@ -77,6 +77,21 @@ constexpr TextTable kEnglish = {
     ZZ_PARAGRAPH L"Please make a CUE/BIN or ISO image from the CD of Zolvan Zazo, or, for a BIN file, keep its "
     L"CUE sheet beside it, or insert the CD, and start Zolvan.exe again.",
     L"The file's data could not be found on the CD.",
+    L"Line {line} of the settings file {file} is not one that Zolvan Zazo can read, so the game cannot start:"
+    ZZ_PARAGRAPH L"{text}"
+    ZZ_PARAGRAPH L"Each line must be a section such as [sdl], a setting such as fullscreen=false below a "
+    L"section, a comment that begins with #, or empty. Please correct the line, or put # in front of it, and "
+    L"start Zolvan.exe again.",
+    L"Line {line} of the settings file {file} begins an [autoexec] section, so Zolvan Zazo cannot start."
+    ZZ_PARAGRAPH L"Zolvan Zazo writes the [autoexec] lines itself: they start the game and delete its copied "
+    L"files when it ends. Please remove the section and its lines from the file, and start Zolvan.exe again.",
+    L"Line {line} of the settings file {file} has letters that DOSBox cannot read, so Zolvan Zazo cannot "
+    L"start:" ZZ_PARAGRAPH L"{text}"
+    ZZ_PARAGRAPH L"Please write the line in plain letters and start Zolvan.exe again.",
+    L"The settings file {file} could not be read, so Zolvan Zazo cannot start." ZZ_PARAGRAPH L"{reason}"
+    ZZ_PARAGRAPH L"Please close the program that may be using it, or delete the file to play with the usual "
+    L"settings, and start Zolvan.exe again.",
+    L"The file is larger than 1 MB, far more than any settings file.",
 };
 
 constexpr TextTable kFrench = {
@@ -160,6 +175,24 @@ constexpr TextTable kFrench = {
     ZZ_PARAGRAPH L"Veuillez créer une image CUE/BIN ou ISO à partir du CD de Zolvan Zazo, ou, pour un fichier "
     L"BIN, placer sa feuille CUE à côté, ou insérer le CD, puis relancer Zolvan.exe.",
     L"Les données du fichier sont introuvables sur le CD.",
+    L"La ligne {line} du fichier de réglages {file} n'est pas une ligne que Zolvan Zazo sait lire, le jeu ne "
+    L"peut donc pas démarrer :" ZZ_PARAGRAPH L"{text}"
+    ZZ_PARAGRAPH L"Chaque ligne doit être une section comme [sdl], un réglage comme fullscreen=false sous une "
+    L"section, un commentaire commençant par #, ou rester vide. Veuillez corriger la ligne, ou placer # devant, "
+    L"puis relancer Zolvan.exe.",
+    L"La ligne {line} du fichier de réglages {file} ouvre une section [autoexec], Zolvan Zazo ne peut donc pas "
+    L"démarrer."
+    ZZ_PARAGRAPH L"Zolvan Zazo écrit lui-même les lignes de [autoexec] : elles lancent le jeu et suppriment ses "
+    L"fichiers copiés quand il se termine. Veuillez retirer la section et ses lignes du fichier, puis relancer "
+    L"Zolvan.exe.",
+    L"La ligne {line} du fichier de réglages {file} contient des caractères que DOSBox ne sait pas lire, "
+    L"Zolvan Zazo ne peut donc pas démarrer :" ZZ_PARAGRAPH L"{text}"
+    ZZ_PARAGRAPH L"Veuillez écrire la ligne sans accents ni caractères spéciaux, puis relancer Zolvan.exe.",
+    L"Le fichier de réglages {file} n'a pas pu être lu, Zolvan Zazo ne peut donc pas démarrer."
+    ZZ_PARAGRAPH L"{reason}"
+    ZZ_PARAGRAPH L"Veuillez fermer le programme qui l'utilise peut-être, ou supprimer le fichier pour jouer "
+    L"avec les réglages habituels, puis relancer Zolvan.exe.",
+    L"Le fichier dépasse 1 Mo, bien plus qu'aucun fichier de réglages.",
 };
 
 constexpr TextTable kGerman = {
@@ -243,6 +276,25 @@ constexpr TextTable kGerman = {
     ZZ_PARAGRAPH L"Bitte erstellen Sie ein CUE/BIN- oder ISO-Abbild von der CD von Zolvan Zazo, legen Sie zu "
     L"einer BIN-Datei ihre CUE-Datei daneben oder legen Sie die CD ein, und starten Sie Zolvan.exe erneut.",
     L"Die Daten der Datei wurden auf der CD nicht gefunden.",
+    L"Zeile {line} der Einstellungsdatei {file} kann Zolvan Zazo nicht lesen, daher kann das Spiel nicht "
+    L"starten:" ZZ_PARAGRAPH L"{text}"
+    ZZ_PARAGRAPH L"Jede Zeile muss ein Abschnitt wie [sdl] sein, eine Einstellung wie fullscreen=false unter "
+    L"einem Abschnitt, ein Kommentar, der mit # beginnt, oder leer. Bitte berichtigen Sie die Zeile oder setzen "
+    L"Sie # davor, und starten Sie Zolvan.exe erneut.",
+    L"Zeile {line} der Einstellungsdatei {file} beginnt einen Abschnitt [autoexec], daher kann Zolvan Zazo "
+    L"nicht starten."
+    ZZ_PARAGRAPH L"Die Zeilen von [autoexec] schreibt Zolvan Zazo selbst: Sie starten das Spiel und löschen "
+    L"seine kopierten Dateien, wenn es endet. Bitte entfernen Sie den Abschnitt und seine Zeilen aus der Datei "
+    L"und starten Sie Zolvan.exe erneut.",
+    L"Zeile {line} der Einstellungsdatei {file} enthält Zeichen, die DOSBox nicht lesen kann, daher kann "
+    L"Zolvan Zazo nicht starten:" ZZ_PARAGRAPH L"{text}"
+    ZZ_PARAGRAPH L"Bitte schreiben Sie die Zeile ohne Umlaute und Sonderzeichen und starten Sie Zolvan.exe "
+    L"erneut.",
+    L"Die Einstellungsdatei {file} konnte nicht gelesen werden, daher kann Zolvan Zazo nicht starten."
+    ZZ_PARAGRAPH L"{reason}"
+    ZZ_PARAGRAPH L"Bitte schließen Sie das Programm, das sie vielleicht verwendet, oder löschen Sie die Datei, "
+    L"um mit den üblichen Einstellungen zu spielen, und starten Sie Zolvan.exe erneut.",
+    L"Die Datei ist größer als 1 MB, weit mehr als jede Einstellungsdatei.",
 };
 
 #undef ZZ_PARAGRAPH

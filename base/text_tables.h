@@ -36,6 +36,12 @@ struct TextTable {
     // A reason, where the system gave none: a CD's file whose data is not
     // where the CD's directory puts it.
     const wchar_t* fileDataNotFound;
+    // The player's settings file; {line} counts from 1, {text} is that line.
+    const wchar_t* settingsLineNotRead;     // {line} {file} {text}
+    const wchar_t* settingsAutoexec;        // {line} {file}
+    const wchar_t* settingsBeyondCodePage;  // {line} {file} {text}
+    const wchar_t* settingsNotRead;         // {file} {reason}
+    const wchar_t* settingsTooLarge;        // a reason, in place of the system's
 };
 
 const TextTable& TextsIn(Language language);

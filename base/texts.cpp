@@ -201,4 +201,27 @@ std::wstring FileDataNotFoundReason(Language language)
     return TextsIn(language).fileDataNotFound;
 }
 
+std::wstring SettingsLineMessage(Language language, const std::wstring& file, int line, const std::wstring& text,
+                                 SettingsLineTrouble trouble)
+{
+    const TextTable& texts = TextsIn(language);
+    const wchar_t* sentence = trouble == SettingsLineTrouble::kAutoexec         ? texts.settingsAutoexec
+                              : trouble == SettingsLineTrouble::kBeyondCodePage ? texts.settingsBeyondCodePage
+                                                                                : texts.settingsLineNotRead;
+    // A line of a file that is not text at all can be long: its start will do.
+    constexpr std::size_t kShownCharacters = 100;
+    const std::wstring shown = text.size() > kShownCharacters ? text.substr(0, kShownCharacters) + L"..." : text;
+    return Fill(sentence, {{L"line", std::to_wstring(line)}, {L"file", file}, {L"text", shown}});
+}
+
+std::wstring SettingsNotReadMessage(Language language, const std::wstring& file, const std::wstring& reason)
+{
+    return Fill(TextsIn(language).settingsNotRead, {{L"file", file}, {L"reason", reason}});
+}
+
+std::wstring SettingsTooLargeMessage(Language language, const std::wstring& file)
+{
+    return SettingsNotReadMessage(language, file, TextsIn(language).settingsTooLarge);
+}
+
 }  // namespace zolvan

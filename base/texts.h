@@ -20,6 +20,7 @@ inline constexpr wchar_t kCaption[] = L"Zolvan Zazo";
 // Tails appended to the app folder; each begins with a backslash.
 inline constexpr wchar_t kSettingsFileTail[] = L"\\ZOLVAN.INI";
 inline constexpr wchar_t kConfigFileTail[] = L"\\dosbox.conf";
+inline constexpr wchar_t kPlayerSettingsTail[] = L"\\settings.txt";
 inline constexpr wchar_t kEmulatorTail[] = L"\\dosbox.exe";
 inline constexpr wchar_t kEmulatorArguments[] = L"-noconsole";
 
@@ -97,6 +98,14 @@ std::wstring UnplayableImageMessage(Language language, const std::wstring& image
 // The reason a read of a CD's file failed, for a failure the system gave no
 // sentence for: the file's data is not where the CD's directory puts it.
 std::wstring FileDataNotFoundReason(Language language);
+// The messages for a settings file of the player's that keeps the game from
+// starting, so that the player mends it. `file` is its path; `line` counts
+// from 1 and `text` is that line as the file has it.
+enum class SettingsLineTrouble { kNotReadable, kAutoexec, kBeyondCodePage };
+std::wstring SettingsLineMessage(Language language, const std::wstring& file, int line, const std::wstring& text,
+                                 SettingsLineTrouble trouble);
+std::wstring SettingsNotReadMessage(Language language, const std::wstring& file, const std::wstring& reason);
+std::wstring SettingsTooLargeMessage(Language language, const std::wstring& file);
 
 // Megabytes of 1,048,576 bytes with one decimal, rounded up or down, so that
 // a shortfall never reads as two equal figures.

@@ -24,9 +24,9 @@ std::wstring BatchLiteral(const std::wstring& text)
     return literal;
 }
 
-std::wstring ComposeConfigDocument(const StartupValues& values)
+std::wstring ComposeConfigDocument(const StartupValues& values, const PlayerSettings& settings)
 {
-    std::wstring document = ConfigTemplate();
+    std::wstring document = WithPlayerSettings(ConfigTemplate(), settings);
     document += L"ECHO ON";
     document += kLineEnd;
     for (int i = 0; i < kEchoDashLines; ++i) {

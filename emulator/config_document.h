@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "emulator/player_settings.h"
+
 namespace zolvan {
 
 struct StartupValues {
@@ -20,6 +22,8 @@ struct StartupValues {
 // the batch reader takes "%" as the start of a variable, so it is doubled.
 std::wstring BatchLiteral(const std::wstring& text);
 
-std::wstring ComposeConfigDocument(const StartupValues& values);
+// The template, with the player's settings in it, then the start-up lines
+// and the clean-up script, which no setting changes.
+std::wstring ComposeConfigDocument(const StartupValues& values, const PlayerSettings& settings = {});
 
 }  // namespace zolvan

@@ -6,10 +6,10 @@
 namespace zolvan {
 
 bool HandOffToEmulator(System& system, const StartupValues& values, const std::wstring& folderAsKnown,
-                       const std::wstring& gameMarker)
+                       const std::wstring& gameMarker, const PlayerSettings& settings)
 {
     const std::wstring configFile = InFolder(values.appFolder, kConfigFileTail);
-    if (Outcome written = system.WriteTextFile(configFile, ComposeConfigDocument(values));
+    if (Outcome written = system.WriteTextFile(configFile, ComposeConfigDocument(values, settings));
         !written.ok()) {
         system.ShowMessage(ConfigNotWrittenMessage(system.UserLanguage(), InFolder(folderAsKnown, kConfigFileTail), written.reason),
                            kCaption);

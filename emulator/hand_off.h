@@ -11,8 +11,9 @@ namespace zolvan {
 // values.appFolder; the emulator holds the marker `gameMarker` while it runs.
 // When either fails the user is told what and why, naming the file in
 // `folderAsKnown`, and the emulator is not started on a configuration that
-// is not this run's. Returns whether the emulator runs.
+// is not this run's. The player's `settings` go into the document. Returns
+// whether the emulator runs.
 bool HandOffToEmulator(System& system, const StartupValues& values, const std::wstring& folderAsKnown,
-                       const std::wstring& gameMarker);
+                       const std::wstring& gameMarker, const PlayerSettings& settings = {});
 
 }  // namespace zolvan

@@ -7,6 +7,7 @@
 #include "launch/disc_order.h"
 #include "launch/dos_folder.h"
 #include "launch/image_lookup.h"
+#include "launch/player_settings_file.h"
 #include "launch/start_guard.h"
 #include "staging/copy_progress.h"
 
@@ -111,6 +112,12 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     system.StopTimer();
     const std::wstring appFolder = system.AppFolder();
 
+    // The player's settings are read first: a fault in them is told before
+    // anything is copied or removed.
+    const std::optional<PlayerSettings> settings = ReadPlayerSettings(system, appFolder);
+    if (!settings)
+        return LaunchEnd::kFailed;
+
     // The game starts from fresh settings on every run.
     system.RemoveFile(InFolder(appFolder, kSettingsFileTail));
 
@@ -194,7 +201,7 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
 
     const StartupValues values{state.sCdLetter, state.sCdRoot, *dosFolder, state.sLanguage, dosImage};
     const std::wstring gameMarker = GuardNamesFor(appFolder).game;
-    return HandOffToEmulator(system, values, appFolder, gameMarker) ? LaunchEnd::kEmulatorStarted
+    return HandOffToEmulator(system, values, appFolder, gameMarker, *settings) ? LaunchEnd::kEmulatorStarted
                                                                     : LaunchEnd::kFailed;
 }
 

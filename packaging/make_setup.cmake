@@ -3,7 +3,9 @@
 # exactly its content with packaging/setup.nsi. Each file and folder is
 # listed by name in a generated include, for the installer to copy and the
 # uninstaller to remove: never a wildcard, since the folder will hold the
-# player's saved games.
+# player's saved games. The player's settings file is the player's to change:
+# it is installed only where none is, and setup.nsi removes it itself, only
+# as shipped (SETTINGS, its shipped copy, for the uninstaller to compare).
 #
 # From CPackConfig: CPACK_PACKAGE_FILES, CPACK_PACKAGE_DIRECTORY,
 # CPACK_ZOLVAN_PLAYERS_ZIP, CPACK_ZOLVAN_SETUP_FILE, CPACK_ZOLVAN_SETUP_SCRIPT,
@@ -48,10 +50,21 @@ foreach(folder IN LISTS folders)
     string(REPLACE "/" "\\" windows "${folder}")
     string(APPEND install "    CreateDirectory \"$INSTDIR\\${windows}\"\n")
 endforeach()
+set(players_files settings.txt)
 foreach(file IN LISTS files)
     string(REPLACE "/" "\\" windows "${file}")
+    if(file IN_LIST players_files)
+        string(APPEND install "    SetOverwrite off\n"
+            "    File \"/oname=$INSTDIR\\${windows}\" \"${tops}/${file}\"\n    SetOverwrite on\n")
+        continue()
+    endif()
     string(APPEND install "    File \"/oname=$INSTDIR\\${windows}\" \"${tops}/${file}\"\n")
     string(APPEND remove "    Delete \"$INSTDIR\\${windows}\"\n")
+endforeach()
+foreach(file IN LISTS players_files)
+    if(NOT file IN_LIST files)
+        message(FATAL_ERROR "make_setup: the zip holds no ${file}")
+    endif()
 endforeach()
 foreach(folder IN LISTS removal_order)
     string(REPLACE "/" "\\" windows "${folder}")
@@ -61,7 +74,7 @@ file(WRITE "${work}/files.nsh" "${install}!macroend\n\n${remove}!macroend\n")
 
 set(setup "${CPACK_PACKAGE_DIRECTORY}/${CPACK_ZOLVAN_SETUP_FILE}")
 execute_process(COMMAND "${MAKENSIS}" -V2 -INPUTCHARSET UTF8
-        "-DFILES=${work}/files.nsh" "-DPLUGIN_DIR=${CPACK_ZOLVAN_SETUP_PLUGIN_DIR}"
+        "-DFILES=${work}/files.nsh" "-DSETTINGS=${tops}/settings.txt" "-DPLUGIN_DIR=${CPACK_ZOLVAN_SETUP_PLUGIN_DIR}"
         "-DICON=${CPACK_ZOLVAN_ICON}" "-DOUTFILE=${setup}" "${CPACK_ZOLVAN_SETUP_SCRIPT}"
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -1,9 +1,11 @@
 ﻿; The setup program of Zolvan Zazo, built by cpack beside the players' zip
 ; (packaging/make_setup.cmake): it installs the zip's content for this user,
-; with a Start-menu shortcut and an uninstaller that keeps the saved games.
+; with Start-menu shortcuts to the game and to the player's settings file,
+; and an uninstaller that keeps the saved games and changed settings.
 ;
 ; Defines from the build: FILES (the generated list of the zip's files and
-; folders, in InstallFiles and RemoveFiles), PLUGIN_DIR (the folder of
+; folders, in InstallFiles and RemoveFiles), SETTINGS (the settings file as
+; shipped), PLUGIN_DIR (the folder of
 ; zolvan_setup.dll, packaging/setup_plugin.cpp), ICON, OUTFILE.
 ;
 ; The launcher writes into its own folder, so the folder must be one this
@@ -25,6 +27,11 @@ ManifestDPIAware true
 !define PRODUCT "Zolvan Zazo"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define SHORTCUT "${PRODUCT}.lnk"
+; The settings shortcut has the setup's language; the uninstaller, which may
+; speak another, removes each language's.
+!define SETTINGS_SHORTCUT_EN "${PRODUCT} settings.lnk"
+!define SETTINGS_SHORTCUT_FR "Réglages de ${PRODUCT}.lnk"
+!define SETTINGS_SHORTCUT_DE "${PRODUCT} Einstellungen.lnk"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -76,13 +83,17 @@ LangString DesktopShortcut ${LANG_ENGLISH} "Create a shortcut on the desktop"
 LangString DesktopShortcut ${LANG_FRENCH} "Créer un raccourci sur le bureau"
 LangString DesktopShortcut ${LANG_GERMAN} "Verknüpfung auf dem Desktop erstellen"
 
+LangString SettingsShortcut ${LANG_ENGLISH} "${SETTINGS_SHORTCUT_EN}"
+LangString SettingsShortcut ${LANG_FRENCH} "${SETTINGS_SHORTCUT_FR}"
+LangString SettingsShortcut ${LANG_GERMAN} "${SETTINGS_SHORTCUT_DE}"
+
 LangString CannotWrite ${LANG_ENGLISH} "${PRODUCT} cannot be installed in $INSTDIR, because the game writes into its own folder and Windows does not let you write there: $R0$\r$\n$\r$\nPlease choose a folder of your own, not one under Program Files."
 LangString CannotWrite ${LANG_FRENCH} "${PRODUCT} ne peut pas être installé dans $INSTDIR, car le jeu écrit dans son propre dossier et Windows ne vous permet pas d'y écrire : $R0$\r$\n$\r$\nVeuillez choisir un dossier à vous, pas un dossier sous Program Files."
 LangString CannotWrite ${LANG_GERMAN} "${PRODUCT} kann nicht in $INSTDIR installiert werden, weil das Spiel in seinen eigenen Ordner schreibt und Windows Ihnen dort das Schreiben nicht erlaubt: $R0$\r$\n$\r$\nBitte wählen Sie einen eigenen Ordner, keinen unter „Programme“."
 
-LangString UninstallKeeps ${LANG_ENGLISH} "${PRODUCT} will be removed from the folder below. Your saved games, and any other file of your own, stay there."
-LangString UninstallKeeps ${LANG_FRENCH} "${PRODUCT} va être supprimé du dossier ci-dessous. Vos parties sauvegardées et vos autres fichiers y restent."
-LangString UninstallKeeps ${LANG_GERMAN} "${PRODUCT} wird aus dem folgenden Ordner entfernt. Ihre gespeicherten Spielstände und Ihre anderen Dateien bleiben dort."
+LangString UninstallKeeps ${LANG_ENGLISH} "${PRODUCT} will be removed from the folder below. Your saved games, your changed settings.txt, and any other file of your own, stay there."
+LangString UninstallKeeps ${LANG_FRENCH} "${PRODUCT} va être supprimé du dossier ci-dessous. Vos parties sauvegardées, votre settings.txt modifié et vos autres fichiers y restent."
+LangString UninstallKeeps ${LANG_GERMAN} "${PRODUCT} wird aus dem folgenden Ordner entfernt. Ihre gespeicherten Spielstände, Ihre geänderte settings.txt und Ihre anderen Dateien bleiben dort."
 
 LangString GameRunning ${LANG_ENGLISH} "${PRODUCT} is running from $INSTDIR. Please end the game, then uninstall it."
 LangString GameRunning ${LANG_FRENCH} "${PRODUCT} est en cours d'exécution depuis $INSTDIR. Veuillez quitter le jeu, puis le désinstaller."
@@ -143,6 +154,8 @@ Section
     ; The shortcut starts the launcher in its own folder.
     SetOutPath "$INSTDIR"
     CreateShortCut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\Zolvan.exe" "" "$INSTDIR\Zolvan.exe" 0
+    CreateShortCut "$SMPROGRAMS\$(SettingsShortcut)" "$WINDIR\notepad.exe" '"$INSTDIR\settings.txt"' \
+        "$WINDIR\notepad.exe" 0
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "1.00"
@@ -180,8 +193,19 @@ Section "Uninstall"
     Delete "$INSTDIR\ZOLVAN.INI"
     !insertmacro RemoveFiles
     Delete "$INSTDIR\Uninstall.exe"
+    ; The settings file goes only as shipped: one the player changed stays.
+    InitPluginsDir
+    File "/oname=$PLUGINSDIR\settings.txt" "${SETTINGS}"
+    zolvan_setup::SameContent "$INSTDIR\settings.txt" "$PLUGINSDIR\settings.txt"
+    Pop $0
+    ${If} $0 == "1"
+        Delete "$INSTDIR\settings.txt"
+    ${EndIf}
 
     Delete "$SMPROGRAMS\${SHORTCUT}"
+    Delete "$SMPROGRAMS\${SETTINGS_SHORTCUT_EN}"
+    Delete "$SMPROGRAMS\${SETTINGS_SHORTCUT_FR}"
+    Delete "$SMPROGRAMS\${SETTINGS_SHORTCUT_DE}"
     Delete "$DESKTOP\${SHORTCUT}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 

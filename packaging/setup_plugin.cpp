@@ -11,16 +11,22 @@
 //   zolvan_setup::RemoveStagedFiles FOLDER
 //       deletes each game file the launcher stages, by its name, where an
 //       interrupted run left it; pushes nothing.
+//   zolvan_setup::SameContent FILE1 FILE2
+//       pushes "1" when both files can be read and hold the same bytes,
+//       else "0": a file the player changed, or that cannot be read, is
+//       never taken for the one the setup program put there.
 //
 // The plug-in interface: each export takes NSIS's string stack, whose entries
 // hold `stringSize` characters (UTF-16 in a Unicode installer).
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "base/paths.h"
 #include "launch/start_guard.h"
 #include "staging/manifest.h"
+#include "windows/handles.h"
 #include "windows/launcher_marker.h"
 #include "windows/probe_writable.h"
 
@@ -76,6 +82,23 @@ std::wstring NearestExisting(std::wstring path)
     return path;
 }
 
+// The bytes of a small file, or nothing when it cannot be read whole.
+bool ReadSmallFile(const std::wstring& path, std::vector<char>& bytes)
+{
+    constexpr DWORD kMostBytes = 16 * 1024 * 1024;
+    zolvan::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        return false;
+    DWORD high = 0;
+    const DWORD size = GetFileSize(file.get(), &high);
+    if ((size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high != 0 || size > kMostBytes)
+        return false;
+    bytes.resize(size);
+    DWORD read = 0;
+    return size == 0 || (ReadFile(file.get(), bytes.data(), size, &read, nullptr) && read == size);
+}
+
 }  // namespace
 
 #define ZOLVAN_PLUGIN_EXPORT(name)                                                                 \
@@ -110,4 +133,14 @@ ZOLVAN_PLUGIN_EXPORT(RemoveStagedFiles)
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(path.c_str());
     }
+}
+
+ZOLVAN_PLUGIN_EXPORT(SameContent)
+{
+    const std::wstring first = Pop(top);
+    const std::wstring second = Pop(top);
+    std::vector<char> firstBytes;
+    std::vector<char> secondBytes;
+    const bool same = ReadSmallFile(first, firstBytes) && ReadSmallFile(second, secondBytes) && firstBytes == secondBytes;
+    Push(top, stringSize, same ? L"1" : L"0");
 }

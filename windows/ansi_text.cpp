@@ -37,4 +37,20 @@ std::optional<std::size_t> Win32System::AnsiLength(const std::wstring& text)
     return std::nullopt;
 }
 
+std::wstring Win32System::FromAnsi(const std::string& bytes)
+{
+    if (bytes.empty())
+        return {};
+    // Every byte is a character in a code page of one byte a character; in
+    // one of two, or UTF-8, a byte that begins nothing reads as a substitute.
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+    if (length <= 0)
+        return {};
+    std::wstring text(length, L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), length) != length)
+        return {};
+    return text;
+}
+
 }  // namespace zolvan

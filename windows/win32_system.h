@@ -49,6 +49,7 @@ public:
     Outcome ProbeWritable(const std::wstring& folder) override;
     std::optional<std::wstring> ShortPath(const std::wstring& path) override;
     std::optional<std::size_t> AnsiLength(const std::wstring& text) override;
+    std::wstring FromAnsi(const std::string& bytes) override;
 
 private:
     HWND window_;

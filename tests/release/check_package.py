@@ -35,6 +35,20 @@ SOURCE_TOP = "Zolvan-1.00-emulator-source/"
 # page, 1252, which Notepad reads on every Windows of those languages; a
 # letter each must show that the text was written in it, not in UTF-8.
 READ_ME = {"README.txt": "e", "LISEZMOI.txt": "é", "LIESMICH.txt": "ü"}
+# The player's settings file: UTF-8 with its mark, which Notepad reads on
+# any code page, every setting commented out.
+SETTINGS = "settings.txt"
+# What DOSBox 0.74-3 for Windows takes for the settings the file offers, as
+# its configuration code lists them (src/gui/sdlmain.cpp, src/dosbox.cpp),
+# for our build, which has OpenGL and DirectDraw.
+DOSBOX_TAKES = {
+    "fullscreen": r"true|false", "fullresolution": r"original|desktop|\d+x\d+",
+    "windowresolution": r"original|\d+x\d+", "output": r"surface|overlay|opengl|openglnb|ddraw",
+    "aspect": r"true|false",
+    "scaler": r"(none|normal2x|normal3x|advmame2x|advmame3x|advinterp2x|advinterp3x|hq2x|hq3x|2xsai|super2xsai"
+              r"|supereagle|tv2x|tv3x|rgb2x|rgb3x|scan2x|scan3x)( forced)?",
+    "cycles": r"auto|fixed \d+|max|\d+", "blocksize": r"256|512|1024|2048|4096|8192",
+    "prebuffer": r"\d|[1-9]\d|100"}
 
 
 class PlayersZip(unittest.TestCase):
@@ -59,8 +73,8 @@ class PlayersZip(unittest.TestCase):
 
     def test_holds_the_program_the_emulator_the_texts_and_the_empty_game_folders_only(self):
         files = {name for name in self.names if not name.endswith("/")}
-        self.assertEqual(files, {TOP + name for name in ("Zolvan.exe", *READ_ME, "LICENSE.txt", "dosbox.exe",
-                                                         "SDL.dll", *LICENCES)})
+        self.assertEqual(files, {TOP + name for name in ("Zolvan.exe", *READ_ME, SETTINGS, "LICENSE.txt",
+                                                         "dosbox.exe", "SDL.dll", *LICENCES)})
         # unzip makes a folder only from an entry of its own or a file below it
         folders = {name for name in self.names if name.endswith("/")}
         expected = {TOP + folder + "/" for folder in FOLDERS}
@@ -88,6 +102,25 @@ class PlayersZip(unittest.TestCase):
                 self.assertEqual(text.count(b"\r"), text.count(b"\r\n"), "a CR without LF")
                 if licence:
                     self.assertIn(licence.encode(), text)
+
+    def test_settings_file_offers_only_what_dosbox_takes_all_commented_out(self):
+        data = self.zip.read(TOP + SETTINGS)
+        self.assertTrue(data.startswith(b"\xef\xbb\xbf"))
+        self.assertEqual(data.count(b"\n"), data.count(b"\r\n"), "a line end without CR")
+        self.assertTrue(data.endswith(b"\r\n"))
+        lines = data[3:].decode("utf-8").split("\r\n")[:-1]
+        for word in ("Alt+Enter", "Alt+Entrée", "Alt+Eingabe", "dosbox.conf"):
+            self.assertIn(word, "\n".join(lines))
+        offered = {}
+        for line in lines:
+            with self.subTest(line):
+                self.assertTrue(line == "" or line.startswith("#") or re.fullmatch(r"\[[a-z]+\]", line))
+                setting = re.fullmatch(r"#(\w+)=(.*)", line)
+                if setting:
+                    key, value = setting.groups()
+                    self.assertRegex(value, "^(?:" + DOSBOX_TAKES.get(key, "(?!)") + ")$", key)
+                    offered[key] = value
+        self.assertIn("output", offered)
 
     def test_read_me_names_the_source_zip(self):
         for name in READ_ME:

@@ -46,9 +46,10 @@ TEST(LaunchSequence, WithoutCdStopsTimerDeletesSettingsProbesAllAndAsksForTheCd)
     LaunchState state;
     EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kCdMissing);
 
-    ASSERT_GE(system.calls.size(), 2u + 23u + 1u);
+    ASSERT_GE(system.calls.size(), 3u + 23u + 1u);
     EXPECT_EQ(system.calls[0], L"stop timer");
-    EXPECT_EQ(system.calls[1], L"delete " + kApp + L"\\ZOLVAN.INI");
+    EXPECT_EQ(system.calls[1], L"length " + kApp + L"\\settings.txt");
+    EXPECT_EQ(system.calls[2], L"delete " + kApp + L"\\ZOLVAN.INI");
     EXPECT_FALSE(system.files.count(kApp + L"\\ZOLVAN.INI"));
     std::vector<std::wstring> expected;
     for (wchar_t letter = L'D'; letter <= L'Z'; ++letter)
@@ -114,23 +115,24 @@ TEST(LaunchSequence, FullRunInOrder)
     LaunchState state;
     ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
 
-    // stop, delete, 23 probes, write probe, 215 lengths on the CD each with
-    // that of its older copy, the CD's raw device, the free space, 41
-    // folders, 215 copies, 3 language probes, write, start
+    // stop, the player's settings, delete, 23 probes, write probe, 215
+    // lengths on the CD each with that of its older copy, the CD's raw
+    // device, the free space, 41 folders, 215 copies, 3 language probes,
+    // write, start
     const auto& calls = system.calls;
-    ASSERT_EQ(calls.size(), 2u + 23 + 1 + 2 * 215 + 1 + 1 + 41 + 215 + 3 + 2);
-    EXPECT_EQ(calls[25], L"probe " + kApp);
-    EXPECT_EQ(calls[26], L"length E:\\QEB\\HMIDET.386");
-    EXPECT_EQ(calls[27], L"length " + kApp + L"\\HMIDET.386");
-    EXPECT_EQ(calls[456], L"raw device \\\\.\\E:");
-    EXPECT_EQ(calls[457], L"space " + kApp);
-    EXPECT_EQ(calls[458], L"folder " + kApp + L"\\BRIX");
-    EXPECT_EQ(calls[499], L"copy E:\\QEB\\HMIDET.386 -> " + kApp + L"\\HMIDET.386");
-    EXPECT_EQ(calls[508], L"copy E:\\QEB\\BRIX\\ZON_101\\ZON.INI -> " + kApp + L"\\BRIX\\ZON_101\\ZON.INI");
-    EXPECT_EQ(calls[714], L"length " + kApp + L"\\MISC\\AL.BIN");
-    EXPECT_EQ(calls[716], L"length " + kApp + L"\\MISC\\USA.BIN");
-    EXPECT_EQ(calls[717], L"write " + kApp + L"\\dosbox.conf");
-    EXPECT_EQ(calls[718], L"start " + kApp + L"\\dosbox.exe | -noconsole | " + kApp);
+    ASSERT_EQ(calls.size(), 3u + 23 + 1 + 2 * 215 + 1 + 1 + 41 + 215 + 3 + 2);
+    EXPECT_EQ(calls[26], L"probe " + kApp);
+    EXPECT_EQ(calls[27], L"length E:\\QEB\\HMIDET.386");
+    EXPECT_EQ(calls[28], L"length " + kApp + L"\\HMIDET.386");
+    EXPECT_EQ(calls[457], L"raw device \\\\.\\E:");
+    EXPECT_EQ(calls[458], L"space " + kApp);
+    EXPECT_EQ(calls[459], L"folder " + kApp + L"\\BRIX");
+    EXPECT_EQ(calls[500], L"copy E:\\QEB\\HMIDET.386 -> " + kApp + L"\\HMIDET.386");
+    EXPECT_EQ(calls[509], L"copy E:\\QEB\\BRIX\\ZON_101\\ZON.INI -> " + kApp + L"\\BRIX\\ZON_101\\ZON.INI");
+    EXPECT_EQ(calls[715], L"length " + kApp + L"\\MISC\\AL.BIN");
+    EXPECT_EQ(calls[717], L"length " + kApp + L"\\MISC\\USA.BIN");
+    EXPECT_EQ(calls[718], L"write " + kApp + L"\\dosbox.conf");
+    EXPECT_EQ(calls[719], L"start " + kApp + L"\\dosbox.exe | -noconsole | " + kApp);
     EXPECT_EQ(state.sLanguage, L"usa");
 
     const std::wstring& document = system.written.at(kApp + L"\\dosbox.conf");
@@ -147,15 +149,16 @@ TEST(LaunchSequence, AppFolderAtTheRootOfADriveGetsOneBackslash)
     LaunchState state;
     ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
     const auto& calls = system.calls;
-    EXPECT_EQ(calls[1], L"delete X:\\ZOLVAN.INI");
-    EXPECT_EQ(calls[25], L"probe X:\\");
-    EXPECT_EQ(calls[27], L"length X:\\HMIDET.386");
-    EXPECT_EQ(calls[457], L"space X:\\");
-    EXPECT_EQ(calls[458], L"folder X:\\BRIX");
-    EXPECT_EQ(calls[499], L"copy E:\\QEB\\HMIDET.386 -> X:\\HMIDET.386");
-    EXPECT_EQ(calls[714], L"length X:\\MISC\\AL.BIN");
-    EXPECT_EQ(calls[717], L"write X:\\dosbox.conf");
-    EXPECT_EQ(calls[718], L"start X:\\dosbox.exe | -noconsole | X:\\");
+    EXPECT_EQ(calls[1], L"length X:\\settings.txt");
+    EXPECT_EQ(calls[2], L"delete X:\\ZOLVAN.INI");
+    EXPECT_EQ(calls[26], L"probe X:\\");
+    EXPECT_EQ(calls[28], L"length X:\\HMIDET.386");
+    EXPECT_EQ(calls[458], L"space X:\\");
+    EXPECT_EQ(calls[459], L"folder X:\\BRIX");
+    EXPECT_EQ(calls[500], L"copy E:\\QEB\\HMIDET.386 -> X:\\HMIDET.386");
+    EXPECT_EQ(calls[715], L"length X:\\MISC\\AL.BIN");
+    EXPECT_EQ(calls[718], L"write X:\\dosbox.conf");
+    EXPECT_EQ(calls[719], L"start X:\\dosbox.exe | -noconsole | X:\\");
     EXPECT_NE(system.written.at(L"X:\\dosbox.conf").find(L"\r\nMOUNT B \"X:\\\"\r\n"), std::wstring::npos);
 }
 

@@ -362,6 +362,14 @@ public:
         return text.size();
     }
 
+    std::wstring FromAnsi(const std::string& bytes) override
+    {
+        std::wstring text;
+        for (char c : bytes)
+            text += static_cast<wchar_t>(static_cast<unsigned char>(c));
+        return text;
+    }
+
     // The calls whose text starts with `kind`, such as L"copy ".
     std::vector<std::wstring> CallsOf(const std::wstring& kind) const
     {

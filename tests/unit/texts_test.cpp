@@ -17,6 +17,7 @@ const std::wstring kReason = L"<the system's reason>";
 const std::wstring kAppFile = L"C:\\Games\\Zolvan\\MISC\\AUDIO.BIN";
 const std::wstring kCdFile = L"E:\\QEB\\GLOM\\GLO.MAP";
 const std::wstring kImage = L"C:\\Games\\Zolvan\\ZOLVAN.CUE";
+const std::wstring kSettings = L"C:\\Games\\Zolvan\\settings.txt";
 
 struct Sentence {
     const char* name;
@@ -134,6 +135,41 @@ const std::vector<Sentence>& Sentences()
          L"keep its CUE sheet beside it, or insert the CD, and start Zolvan.exe again.",
          {L"C:\\Games\\Zolvan\\ZOLVAN.ccd", L"CUE/BIN", L"ISO", L"Zolvan.exe"}, false},
         {"file_data_not_found", FileDataNotFoundReason, L"The file's data could not be found on the CD.", {}, false},
+        {"settings_line_not_read",
+         [](Language l) {
+             return SettingsLineMessage(l, kSettings, 12, L"fullscreen", SettingsLineTrouble::kNotReadable);
+         },
+         L"Line 12 of the settings file C:\\Games\\Zolvan\\settings.txt is not one that Zolvan Zazo can read, so "
+         L"the game cannot start:\r\n\r\nfullscreen\r\n\r\nEach line must be a section such as [sdl], a setting "
+         L"such as fullscreen=false below a section, a comment that begins with #, or empty. Please correct the "
+         L"line, or put # in front of it, and start Zolvan.exe again.",
+         {kSettings, L"12", L"\r\n\r\nfullscreen\r\n\r\n", L"[sdl]", L"fullscreen=false", L"#", L"Zolvan.exe"},
+         false},
+        {"settings_autoexec",
+         [](Language l) { return SettingsLineMessage(l, kSettings, 3, L"[autoexec]", SettingsLineTrouble::kAutoexec); },
+         L"Line 3 of the settings file C:\\Games\\Zolvan\\settings.txt begins an [autoexec] section, so Zolvan "
+         L"Zazo cannot start.\r\n\r\nZolvan Zazo writes the [autoexec] lines itself: they start the game and "
+         L"delete its copied files when it ends. Please remove the section and its lines from the file, and start "
+         L"Zolvan.exe again.",
+         {kSettings, L"3", L"[autoexec]", L"Zolvan.exe"}, false},
+        {"settings_beyond_code_page",
+         [](Language l) {
+             return SettingsLineMessage(l, kSettings, 7, L"captures=\u0416", SettingsLineTrouble::kBeyondCodePage);
+         },
+         L"Line 7 of the settings file C:\\Games\\Zolvan\\settings.txt has letters that DOSBox cannot read, so "
+         L"Zolvan Zazo cannot start:\r\n\r\ncaptures=\u0416\r\n\r\nPlease write the line in plain letters and "
+         L"start Zolvan.exe again.",
+         {kSettings, L"7", L"\r\n\r\ncaptures=\u0416\r\n\r\n", L"Zolvan.exe"}, false},
+        {"settings_not_read", [](Language l) { return SettingsNotReadMessage(l, kSettings, kReason); },
+         L"The settings file C:\\Games\\Zolvan\\settings.txt could not be read, so Zolvan Zazo cannot start.\r\n"
+         L"\r\n<the system's reason>\r\n\r\nPlease close the program that may be using it, or delete the file to "
+         L"play with the usual settings, and start Zolvan.exe again.",
+         {kSettings, L"Zolvan.exe"}, true},
+        {"settings_too_large", [](Language l) { return SettingsTooLargeMessage(l, kSettings); },
+         L"The settings file C:\\Games\\Zolvan\\settings.txt could not be read, so Zolvan Zazo cannot start.\r\n"
+         L"\r\nThe file is larger than 1 MB, far more than any settings file.\r\n\r\nPlease close the program "
+         L"that may be using it, or delete the file to play with the usual settings, and start Zolvan.exe again.",
+         {kSettings, L"1", L"Zolvan.exe"}, false},
     };
     return sentences;
 }

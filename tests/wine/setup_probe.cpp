@@ -1,8 +1,9 @@
 // Reads back what the setup program left, through the system's own
 // interfaces, for the scenarios of tests/wine/test_setup.py:
 //
-//   setup_probe shortcut FILE.lnk   prints the target, the working folder and
-//                                   the icon ("path,index"), one a line
+//   setup_probe shortcut FILE.lnk   prints the target, the working folder,
+//                                   the icon ("path,index") and the
+//                                   arguments, one a line
 //   setup_probe entry KEY           prints each value of the uninstall entry
 //                                   HKCU\...\Uninstall\KEY as name=value
 //                                   (DWORDs in decimal); exits 1 without it
@@ -38,14 +39,16 @@ int Shortcut(const wchar_t* file)
                                    reinterpret_cast<void**>(&link))) &&
         SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist))) &&
         SUCCEEDED(persist->Load(file, STGM_READ))) {
-        wchar_t path[MAX_PATH] = L"", folder[MAX_PATH] = L"", icon[MAX_PATH] = L"";
+        wchar_t path[MAX_PATH] = L"", folder[MAX_PATH] = L"", icon[MAX_PATH] = L"", arguments[MAX_PATH] = L"";
         int index = -1;
         link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH);
         link->GetWorkingDirectory(folder, MAX_PATH);
         link->GetIconLocation(icon, MAX_PATH, &index);
+        link->GetArguments(arguments, MAX_PATH);
         Print(path);
         Print(folder);
         Print(std::wstring(icon) + L"," + std::to_wstring(index));
+        Print(arguments);
         result = 0;
     }
     if (persist)

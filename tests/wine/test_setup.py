@@ -34,6 +34,10 @@ PRODUCT = "Zolvan Zazo"
 UNINSTALL = "Uninstall.exe"
 CD = "e"
 SAVED_GAME = "ZOLQEB.SAV"
+SETTINGS = "settings.txt"
+# The settings file's Start-menu entry, in the setup's language.
+SETTINGS_SHORTCUTS = {"en": PRODUCT + " settings.lnk", "fr": "R\u00e9glages de " + PRODUCT + ".lnk",
+                      "de": PRODUCT + " Einstellungen.lnk"}
 REFUSED = 2  # the exit code of a setup or uninstall that refused
 
 
@@ -69,8 +73,8 @@ def user_folder(*parts):
     return profile.joinpath(*parts), "C:\\users\\" + profile.name + "\\" + "\\".join(parts)
 
 
-def start_menu_shortcut():
-    return user_folder("AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs", PRODUCT + ".lnk")
+def start_menu_shortcut(name=PRODUCT + ".lnk"):
+    return user_folder("AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs", name)
 
 
 def probe(display, *args):
@@ -85,9 +89,9 @@ def read_entry(display):
     return dict(line.split("=", 1) for line in out.splitlines()) if code == 0 else None
 
 
-def read_shortcut(display):
-    """(target, working folder, icon) of the Start-menu shortcut, or None without one."""
-    unix, windows = start_menu_shortcut()
+def read_shortcut(display, name=PRODUCT + ".lnk"):
+    """(target, working folder, icon, arguments) of a Start-menu shortcut, or None without one."""
+    unix, windows = start_menu_shortcut(name)
     if not unix.exists():
         return None
     code, out = probe(display, "shortcut", windows)
@@ -210,20 +214,27 @@ class SetupTestCase(unittest.TestCase):
         """Whatever a failed row left: the next one starts on a clean prefix."""
         rig.end_wine_server()
         self.forget_folders()
-        start_menu_shortcut()[0].unlink(missing_ok=True)
+        for name in (PRODUCT + ".lnk", *SETTINGS_SHORTCUTS.values()):
+            start_menu_shortcut(name)[0].unlink(missing_ok=True)
         subprocess.run(["wine", "reg", "delete",
                         "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + PRODUCT, "/f"],
                        env=env(self.display), capture_output=True, timeout=120)
         rig.wait_for_wine(60)
 
-    def assert_installed(self, app, windows_folder):
+    def assert_installed(self, app, windows_folder, language="en"):
         files, folders = rig.tree(app)
         self.assertEqual(folders, self.folders)
         self.assertEqual(set(files), {*self.files, UNINSTALL})
         for name, data in self.files.items():
             self.assertEqual(files[name], data, name)
         program = windows_folder + "\\Zolvan.exe"
-        self.assertEqual(read_shortcut(self.display), (program, windows_folder, program + ",0"))
+        self.assertEqual(read_shortcut(self.display), (program, windows_folder, program + ",0", ""))
+        # The settings file's entry opens it in Notepad; one, in the setup's language.
+        notepad = "C:\\windows\\notepad.exe"
+        for short, name in SETTINGS_SHORTCUTS.items():
+            self.assertEqual(read_shortcut(self.display, name),
+                             (notepad, windows_folder, notepad + ",0", f'"{windows_folder}\\{SETTINGS}"')
+                             if short == language else None, name)
         entry = read_entry(self.display)
         size_kb = int(entry.pop("EstimatedSize"))
         self.assertAlmostEqual(size_kb, sum(map(len, files.values())) / 1024, delta=len(files))
@@ -239,7 +250,8 @@ class SetupTestCase(unittest.TestCase):
         self.assertEqual(folders, set())
         if not kept:
             self.assertFalse(app.exists())
-        self.assertIsNone(read_shortcut(self.display))
+        for name in (PRODUCT + ".lnk", *SETTINGS_SHORTCUTS.values()):
+            self.assertIsNone(read_shortcut(self.display, name), name)
         self.assertIsNone(read_entry(self.display))
 
 
@@ -313,17 +325,21 @@ class PlayersInstall(SetupTestCase):
 
         # Installed again over itself: the program's files are the package's
         # again, everything else stays.
+        # The player's settings are the player's own: kept by both.
         (app / "Zolvan.exe").write_bytes(b"damaged")
+        changed = self.files[SETTINGS].replace(b"#fullscreen=false", b"fullscreen=false")
+        self.assertNotEqual(changed, self.files[SETTINGS])
+        (app / SETTINGS).write_bytes(changed)
         self.assertEqual(install(self.display, self.FOLDER), 0)
         files, _ = rig.tree(app)
         for name, data in self.files.items():
-            self.assertEqual(files[name], data, name)
+            self.assertEqual(files[name], changed if name == SETTINGS else data, name)
         self.assertEqual(files[SAVED_GAME], b"level 7")
         for name in leftovers + ["ZOLVAN.INI", "stdout.txt", "dosbox.conf"]:
             self.assertIn(name, files)
 
         self.assertEqual(uninstall(self.display, self.FOLDER), 0)
-        self.assert_uninstalled(app, {SAVED_GAME: b"level 7"})
+        self.assert_uninstalled(app, {SAVED_GAME: b"level 7", SETTINGS: changed})
 
     def test_the_uninstaller_and_the_setup_program_refuse_while_the_game_runs(self):
         app = rig.unix_path("C:\\Games\\Zolvan")
@@ -431,7 +447,7 @@ class Pages(SetupTestCase):
                 boxes.key(page, "Return")  # Finish, the desktop shortcut left unticked
                 self.assertEqual(boxes.wait(), 0)
                 self.assertEqual(boxes.texts, [])
-                self.assert_installed(rig.unix_path("C:\\Games\\Zolvan"), "C:\\Games\\Zolvan")
+                self.assert_installed(rig.unix_path("C:\\Games\\Zolvan"), "C:\\Games\\Zolvan", short)
                 self.assertEqual(list(user_folder("Desktop")[0].glob("*.lnk")), [])
                 self.assertEqual(uninstall(self.display, "C:\\Games\\Zolvan"), 0)
                 self.assert_uninstalled(rig.unix_path("C:\\Games\\Zolvan"), {})
