@@ -76,6 +76,10 @@ constexpr TextTable kEnglish = {
     L"plays an ISO image, or a CUE sheet together with the files it names, such as a BIN file."
     ZZ_PARAGRAPH L"Please make a CUE/BIN or ISO image from the CD of Zolvan Zazo, or, for a BIN file, keep its "
     L"CUE sheet beside it, or insert the CD, and start Zolvan.exe again.",
+    L"The CD image {image} names the music file {file}, which DOSBox cannot play: it is not an Ogg Vorbis, "
+    L"Opus, FLAC, MP3, WAV or AIFF file, or it is damaged. Zolvan Zazo cannot start from it."
+    ZZ_PARAGRAPH L"Please put the track in its place as an OGG, OPUS, FLAC, MP3, WAV or AIFF file, or make the "
+    L"image anew from the CD of Zolvan Zazo, or insert the CD, and start Zolvan.exe again.",
 };
 
 constexpr TextTable kFrench = {
@@ -158,6 +162,11 @@ constexpr TextTable kFrench = {
     L"comme un fichier BIN."
     ZZ_PARAGRAPH L"Veuillez créer une image CUE/BIN ou ISO à partir du CD de Zolvan Zazo, ou, pour un fichier "
     L"BIN, placer sa feuille CUE à côté, ou insérer le CD, puis relancer Zolvan.exe.",
+    L"L'image de CD {image} désigne le fichier de musique {file}, que DOSBox ne sait pas lire : ce n'est pas "
+    L"un fichier Ogg Vorbis, Opus, FLAC, MP3, WAV ou AIFF, ou il est endommagé. Zolvan Zazo ne peut pas "
+    L"démarrer à partir de cette image."
+    ZZ_PARAGRAPH L"Veuillez mettre à sa place la piste en fichier OGG, OPUS, FLAC, MP3, WAV ou AIFF, ou refaire "
+    L"l'image à partir du CD de Zolvan Zazo, ou insérer le CD, puis relancer Zolvan.exe.",
 };
 
 constexpr TextTable kGerman = {
@@ -240,6 +249,12 @@ constexpr TextTable kGerman = {
     L"etwa einer BIN-Datei."
     ZZ_PARAGRAPH L"Bitte erstellen Sie ein CUE/BIN- oder ISO-Abbild von der CD von Zolvan Zazo, legen Sie zu "
     L"einer BIN-Datei ihre CUE-Datei daneben oder legen Sie die CD ein, und starten Sie Zolvan.exe erneut.",
+    L"Das CD-Abbild {image} nennt die Musikdatei {file}, die DOSBox nicht abspielen kann: Sie ist keine "
+    L"Ogg-Vorbis-, Opus-, FLAC-, MP3-, WAV- oder AIFF-Datei, oder sie ist beschädigt. Zolvan Zazo kann nicht "
+    L"davon starten."
+    ZZ_PARAGRAPH L"Bitte legen Sie die Spur als OGG-, OPUS-, FLAC-, MP3-, WAV- oder AIFF-Datei an ihre Stelle, "
+    L"erstellen Sie das Abbild neu von der CD von Zolvan Zazo oder legen Sie die CD ein, und starten Sie "
+    L"Zolvan.exe erneut.",
 };
 
 #undef ZZ_PARAGRAPH

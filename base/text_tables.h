@@ -33,6 +33,7 @@ struct TextTable {
     const wchar_t* imageFileNotRead;  // {image} {file} {reason}
     const wchar_t* imageNoDosName;    // {image}
     const wchar_t* unplayableImage;   // {image}: a kind of image DOSBox cannot mount
+    const wchar_t* audioFileUnplayable;  // {image} {file}: a sheet's music file DOSBox cannot decode
 };
 
 const TextTable& TextsIn(Language language);

@@ -196,4 +196,9 @@ std::wstring UnplayableImageMessage(Language language, const std::wstring& image
     return Fill(TextsIn(language).unplayableImage, {{L"image", image}});
 }
 
+std::wstring AudioFileUnplayableMessage(Language language, const std::wstring& image, const std::wstring& file)
+{
+    return Fill(TextsIn(language).audioFileUnplayable, {{L"image", image}, {L"file", file}});
+}
+
 }  // namespace zolvan

@@ -93,6 +93,9 @@ std::wstring ImageNoDosNameMessage(Language language, const std::wstring& image)
 // No image serves, but `image` is one of a kind DOSBox cannot mount, or a
 // BIN without its CUE sheet.
 std::wstring UnplayableImageMessage(Language language, const std::wstring& image);
+// A CUE sheet names `file`, beside it, for DOSBox to decode as music, but it
+// is in no format that DOSBox decodes.
+std::wstring AudioFileUnplayableMessage(Language language, const std::wstring& image, const std::wstring& file);
 
 // Megabytes of 1,048,576 bytes with one decimal, rounded up or down, so that
 // a shortfall never reads as two equal figures.
