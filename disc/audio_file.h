@@ -1,21 +1,22 @@
-// The audio files a CUE sheet names for the emulator to decode, told apart
-// by their first bytes as its sound library tells them: the FILE's type word
-// does not say what a file holds (a sheet's "Track02.ogg" is often WAVE).
+// The audio files a CUE sheet names for the emulator to decode, known by
+// their content as the emulator's sound library knows them (sound/detect.cpp):
+// the FILE's type word does not say what a file holds (a sheet's
+// "Track02.ogg" is most often named WAVE).
 #pragma once
 
-#include <cstddef>
 #include <string_view>
+
+#include "disc/byte_source.h"
+#include "disc/disc_fault.h"
 
 namespace zolvan {
 
-// The bytes at the start of a file that tell its format: an Ogg page's
-// header, its segment table and the start of its first packet fit.
-inline constexpr std::size_t kAudioHeadBytes = 512;
-
-// Whether `head`, the first kAudioHeadBytes of a file (or all of a shorter
-// one), begins like a format the emulator decodes: an Ogg page that starts
-// Vorbis or Opus, FLAC, RIFF WAVE, AIFF, or MPEG audio (a frame header, or
-// an ID3v2 tag before it). Anything else makes the emulator refuse the sheet.
-bool BeginsLikeDecodedAudio(std::string_view head);
+// Whether `file` begins like a format the emulator decodes: an Ogg stream
+// whose first page starts Vorbis or Opus, RIFF WAVE, AIFF or AIFF-C, or,
+// past any ID3v2 tags, FLAC or MPEG audio (two frames in a row within the
+// first 8 KiB; one frame header alone where `name`, the file's name as the
+// sheet gives it, ends in .mp3, .mp2 or .mpga). kReadFailed when a read of
+// the file fails.
+DiscResult<bool> BeginsLikeDecodedAudio(ByteSource& file, std::string_view name);
 
 }  // namespace zolvan

@@ -236,7 +236,7 @@ private:
 
     // The emulator opens every file it decodes as it reads the sheet, and
     // refuses the sheet when one is in no format it knows. The launcher
-    // looks at each file's first bytes only.
+    // looks at each file's first bytes as the emulator does, and no further.
     bool DecodedFilesPlay(const CueSheet& sheet)
     {
         for (const std::string& name : sheet.decodedFiles) {
@@ -244,15 +244,14 @@ private:
             auto bytes = OpenBytes(Beside(path_, file), Beside(asKnown_, file));
             if (!bytes)
                 return false;
-            const std::uint64_t headBytes = std::min<std::uint64_t>(bytes->Size(), kAudioHeadBytes);
-            std::string head(static_cast<std::size_t>(headBytes), '\0');
-            if (!bytes->ReadAt(0, head.data(), head.size())) {
+            DiscResult<bool> decoded = BeginsLikeDecodedAudio(*bytes, name);
+            if (!decoded.ok()) {
                 system_.ShowMessage(
                     ImageNotOpenedMessage(system_.UserLanguage(), Beside(asKnown_, file), bytes->LastReason()),
                     kCaption);
                 return false;
             }
-            if (!BeginsLikeDecodedAudio(head)) {
+            if (!decoded.value()) {
                 system_.ShowMessage(AudioFileUnplayableMessage(system_.UserLanguage(), asKnown_, file), kCaption);
                 return false;
             }

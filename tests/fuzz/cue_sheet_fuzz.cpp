@@ -1,18 +1,20 @@
 // Fuzz target: a CUE sheet, parsed, its files' names read, and its first
-// track's layout taken; and the same bytes looked at as the start of a music
-// file the sheet names.
+// track's layout taken; and the same bytes looked at as a music file the
+// sheet names, by two names.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include <algorithm>
-
 #include "disc/audio_file.h"
 #include "disc/iso_volume.h"
+#include "fuzz_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    zolvan::BeginsLikeDecodedAudio(text.substr(0, zolvan::kAudioHeadBytes));
+    FuzzSource music(data, size);
+    zolvan::BeginsLikeDecodedAudio(music, "Track02.ogg");
+    zolvan::BeginsLikeDecodedAudio(music, "Track02.mp3");
     const std::vector<std::string> named = zolvan::CueFileNames(text);
     zolvan::DiscResult<zolvan::CueSheet> sheet = zolvan::ParseCueSheet(text);
     if (!sheet) return 0;
