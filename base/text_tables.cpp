@@ -92,6 +92,10 @@ constexpr TextTable kEnglish = {
     ZZ_PARAGRAPH L"Please close the program that may be using it, or delete the file to play with the usual "
     L"settings, and start Zolvan.exe again.",
     L"The file is larger than 1 MB, far more than any settings file.",
+    L"The CD image {image} names the music file {file}, which DOSBox cannot play: it is not an Ogg Vorbis, "
+    L"Opus, FLAC, MP3, WAV or AIFF file, or it is damaged. Zolvan Zazo cannot start from it."
+    ZZ_PARAGRAPH L"Please put the track in its place as an OGG, OPUS, FLAC, MP3, WAV or AIFF file, or make the "
+    L"image anew from the CD of Zolvan Zazo, or insert the CD, and start Zolvan.exe again.",
 };
 
 constexpr TextTable kFrench = {
@@ -193,6 +197,11 @@ constexpr TextTable kFrench = {
     ZZ_PARAGRAPH L"Veuillez fermer le programme qui l'utilise peut-être, ou supprimer le fichier pour jouer "
     L"avec les réglages habituels, puis relancer Zolvan.exe.",
     L"Le fichier dépasse 1 Mo, bien plus qu'aucun fichier de réglages.",
+    L"L'image de CD {image} désigne le fichier de musique {file}, que DOSBox ne sait pas lire : ce n'est pas "
+    L"un fichier Ogg Vorbis, Opus, FLAC, MP3, WAV ou AIFF, ou il est endommagé. Zolvan Zazo ne peut pas "
+    L"démarrer à partir de cette image."
+    ZZ_PARAGRAPH L"Veuillez mettre à sa place la piste en fichier OGG, OPUS, FLAC, MP3, WAV ou AIFF, ou refaire "
+    L"l'image à partir du CD de Zolvan Zazo, ou insérer le CD, puis relancer Zolvan.exe.",
 };
 
 constexpr TextTable kGerman = {
@@ -295,6 +304,12 @@ constexpr TextTable kGerman = {
     ZZ_PARAGRAPH L"Bitte schließen Sie das Programm, das sie vielleicht verwendet, oder löschen Sie die Datei, "
     L"um mit den üblichen Einstellungen zu spielen, und starten Sie Zolvan.exe erneut.",
     L"Die Datei ist größer als 1 MB, weit mehr als jede Einstellungsdatei.",
+    L"Das CD-Abbild {image} nennt die Musikdatei {file}, die DOSBox nicht abspielen kann: Sie ist keine "
+    L"Ogg-Vorbis-, Opus-, FLAC-, MP3-, WAV- oder AIFF-Datei, oder sie ist beschädigt. Zolvan Zazo kann nicht "
+    L"davon starten."
+    ZZ_PARAGRAPH L"Bitte legen Sie die Spur als OGG-, OPUS-, FLAC-, MP3-, WAV- oder AIFF-Datei an ihre Stelle, "
+    L"erstellen Sie das Abbild neu von der CD von Zolvan Zazo oder legen Sie die CD ein, und starten Sie "
+    L"Zolvan.exe erneut.",
 };
 
 #undef ZZ_PARAGRAPH

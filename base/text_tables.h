@@ -42,6 +42,7 @@ struct TextTable {
     const wchar_t* settingsBeyondCodePage;  // {line} {file} {text}
     const wchar_t* settingsNotRead;         // {file} {reason}
     const wchar_t* settingsTooLarge;        // a reason, in place of the system's
+    const wchar_t* audioFileUnplayable;  // {image} {file}: a sheet's music file DOSBox cannot decode
 };
 
 const TextTable& TextsIn(Language language);

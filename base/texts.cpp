@@ -224,4 +224,9 @@ std::wstring SettingsTooLargeMessage(Language language, const std::wstring& file
     return SettingsNotReadMessage(language, file, TextsIn(language).settingsTooLarge);
 }
 
+std::wstring AudioFileUnplayableMessage(Language language, const std::wstring& image, const std::wstring& file)
+{
+    return Fill(TextsIn(language).audioFileUnplayable, {{L"image", image}, {L"file", file}});
+}
+
 }  // namespace zolvan

@@ -94,6 +94,9 @@ std::wstring ImageNoDosNameMessage(Language language, const std::wstring& image)
 // No image serves, but `image` is one of a kind DOSBox cannot mount, or a
 // BIN without its CUE sheet.
 std::wstring UnplayableImageMessage(Language language, const std::wstring& image);
+// A CUE sheet names `file`, beside it, for DOSBox to decode as music, but it
+// is in no format that DOSBox decodes.
+std::wstring AudioFileUnplayableMessage(Language language, const std::wstring& image, const std::wstring& file);
 
 // The reason a read of a CD's file failed, for a failure the system gave no
 // sentence for: the file's data is not where the CD's directory puts it.

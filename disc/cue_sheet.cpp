@@ -88,6 +88,13 @@ std::optional<TrackMode> ModeNamed(const std::string& word) {
     return std::nullopt;
 }
 
+bool IsDecoded(const std::string& type) {
+    for (std::string_view decoded : kDecodedFileTypes) {
+        if (type == decoded) return true;
+    }
+    return false;
+}
+
 bool IsPassedOver(const std::string& command) {
     for (const char* ignored : {"", "CATALOG", "CDTEXTFILE", "FLAGS", "ISRC", "PERFORMER",
                                 "POSTGAP", "REM", "SONGWRITER", "TITLE"}) {
@@ -133,6 +140,7 @@ DiscResult<CueSheet> ParseCueSheet(std::string_view text) {
         return DiscFault::kCueGarbage;
     }
     CueSheet sheet;
+    bool fileDecoded = false;  // of the last FILE
     std::optional<CueTrack> track;  // the track being read, added at the next TRACK or FILE
     bool fileAwaitsTrack = false;
     auto addTrack = [&]() {
@@ -152,16 +160,18 @@ DiscResult<CueSheet> ParseCueSheet(std::string_view text) {
         if (command == "FILE") {
             if (!addTrack()) return DiscFault::kCueGarbage;
             std::optional<std::string> name = words.FileName();
-            // Without a sound library the emulator plays BINARY files only.
-            if (!name || name->empty() || words.Keyword() != "BINARY") return DiscFault::kCueGarbage;
+            const std::string type = words.Keyword();
+            if (!name || name->empty() || (type != "BINARY" && !IsDecoded(type))) return DiscFault::kCueGarbage;
             sheet.files.push_back(*name);
+            fileDecoded = type != "BINARY";
+            if (fileDecoded) sheet.decodedFiles.push_back(*name);
             fileAwaitsTrack = true;
         } else if (command == "TRACK") {
             if (!addTrack() || sheet.files.empty()) return DiscFault::kCueGarbage;
             std::optional<std::uint64_t> number = Number(words.Next(), 2);
             std::optional<TrackMode> mode = ModeNamed(words.Keyword());
             if (!number || !mode) return DiscFault::kCueGarbage;
-            track = CueTrack{static_cast<int>(*number), *mode, sheet.files.back(), 0, std::nullopt, 0};
+            track = CueTrack{static_cast<int>(*number), *mode, sheet.files.back(), fileDecoded, 0, std::nullopt, 0};
             fileAwaitsTrack = false;
         } else if (command == "INDEX") {
             std::optional<std::uint64_t> index = Number(words.Next(), 2);

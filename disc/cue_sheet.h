@@ -2,15 +2,16 @@
 // IMGMOUNT) reads it, so that the launcher stages from an image exactly when
 // the emulator can mount it.
 //
-// Commands read: FILE "name" BINARY; TRACK n MODE1/2048 | MODE1/2352 |
+// Commands read: FILE "name" type; TRACK n MODE1/2048 | MODE1/2352 |
 // MODE2/2336 | MODE2/2352 | AUDIO; INDEX n mm:ss:ff; PREGAP mm:ss:ff;
 // CATALOG. Passed over: CDTEXTFILE, FLAGS, ISRC, PERFORMER, POSTGAP, REM,
 // SONGWRITER, TITLE and empty lines. Keywords are read in any letter case.
 // Anything else makes the sheet one the emulator refuses (kCueGarbage).
 //
-// The emulator players get is built without a sound library (SDL_sound), so
-// it reads raw sectors only: a FILE of any other type (WAVE, MP3, OGG, ...)
-// makes a sheet it refuses.
+// A FILE's type is BINARY, raw sectors, or one the emulator hands to its
+// sound library to decode (an OGG, MP3, FLAC, OPUS or WAVE track): see
+// kDecodedFileTypes. The launcher never decodes such a file; it only checks
+// that it is there and begins like audio the emulator decodes.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,9 @@ struct CueTrack {
     // The FILE it is in, as written in the sheet, unquoted. The caller
     // resolves it against the sheet's own folder.
     std::string file;
+    // The file is compressed or wrapped audio that the emulator decodes, not
+    // raw sectors that can be read as they lie.
+    bool decoded = false;
     // INDEX 01: where the track starts in its file, in sectors of its mode.
     std::uint64_t startSector = 0;
     // INDEX 00 when the sheet gives one, in sectors of the file.
@@ -46,6 +50,20 @@ struct CueTrack {
 struct CueSheet {
     std::vector<CueTrack> tracks;    // in order, numbered from 1
     std::vector<std::string> files;  // every FILE named, in order, as written
+    // The FILEs of a type the emulator decodes, as written: it opens each as
+    // it reads the sheet, a track in it or not.
+    std::vector<std::string> decodedFiles;
+};
+
+// The FILE types besides BINARY that the emulator decodes, in upper case
+// (it reads the word in any letter case). DOSBox 0.74-3 takes WAVE, AIFF and
+// MP3 by name, and otherwise the first file extension of each decoder its
+// sound library lists; any other extension of a decoder (FLA, AIF, OGA) is
+// refused. The emulator players get lists Ogg Vorbis, FLAC, Opus, MP3, WAV
+// and AIFF. Whatever the word, the emulator knows the file by its content:
+// see disc/audio_file.h.
+inline constexpr std::string_view kDecodedFileTypes[] = {
+    "WAVE", "AIFF", "MP3", "OGG", "FLAC", "OPUS", "WAV",
 };
 
 // A CUE sheet is a few lines; a longer file is something else, and the

@@ -36,7 +36,7 @@ enum class DiscFault {
     kAbsurdLength,
     // The CUE sheet is not one the emulator reads: an unknown command or
     // track type, a malformed time or track number, tracks out of order, no
-    // track at all, a file that is not BINARY, or not text.
+    // track at all, a FILE of a type it does not take, or not text.
     kCueGarbage,
     // The CUE sheet is well formed, but its first track is not a data track
     // that starts the CD (an audio CD, or a data track behind a pregap): the

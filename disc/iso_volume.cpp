@@ -139,6 +139,9 @@ bool UnreadableMode2(ByteSource& source, SectorLayout layout) {
 }  // namespace
 
 DiscResult<SectorLayout> LayoutOf(const CueTrack& firstTrack) {
+    // Sectors are read from the file as they lie; a decoded audio file holds
+    // none to be read so.
+    if (firstTrack.decoded) return DiscFault::kNoDataTrack;
     SectorLayout layout;
     switch (firstTrack.mode) {
         case TrackMode::kMode1_2048: layout = {2048, 0, 0}; break;

@@ -35,7 +35,7 @@ struct SectorLayout {
 
 // The layout of a CUE sheet's first track (the data track the emulator
 // mounts), as the emulator reads it; kNoDataTrack when the CD does not start
-// with one.
+// with one, or keeps it in a file of decoded audio.
 DiscResult<SectorLayout> LayoutOf(const CueTrack& firstTrack);
 
 // The layout of a bare image file, tried as the emulator tries it: 2048-byte

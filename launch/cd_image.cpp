@@ -6,6 +6,7 @@
 
 #include "base/paths.h"
 #include "base/texts.h"
+#include "disc/audio_file.h"
 #include "disc/byte_source.h"
 #include "disc/cue_sheet.h"
 #include "disc/disc_fault.h"
@@ -25,6 +26,12 @@ std::wstring FolderOf(const std::wstring& path)
 {
     const std::size_t last = path.find_last_of(L'\\');
     return last == std::wstring::npos ? std::wstring() : path.substr(0, last == 2 ? 3 : last);
+}
+
+// The file `name` in the folder of the file at `path`.
+std::wstring Beside(const std::wstring& path, const std::wstring& name)
+{
+    return InFolder(FolderOf(path), L"\\" + name);
 }
 
 // The system's file as the reader's bytes, keeping the system's reason for
@@ -205,13 +212,15 @@ private:
                 Tell(ImageProblem::kFileNameNotPlain);
                 return std::nullopt;
             }
-            if (!system_.FileLength(InFolder(FolderOf(path_), L"\\" + file))) {
+            if (!system_.FileLength(Beside(path_, file))) {
                 system_.ShowMessage(
                     ImageFileMissingMessage(system_.UserLanguage(), asKnown_, file, FolderOf(asKnown_)), kCaption);
                 return std::nullopt;
             }
             files.push_back(file);
         }
+        if (!DecodedFilesPlay(sheet.value()))
+            return std::nullopt;
         const CueTrack& first = sheet->tracks.front();
         DiscResult<SectorLayout> layout = LayoutOf(first);
         if (!layout) {
@@ -219,11 +228,35 @@ private:
             return std::nullopt;
         }
         const std::wstring dataFile(first.file.begin(), first.file.end());
-        auto bytes = OpenBytes(InFolder(FolderOf(path_), L"\\" + dataFile),
-                               InFolder(FolderOf(asKnown_), L"\\" + dataFile));
+        auto bytes = OpenBytes(Beside(path_, dataFile), Beside(asKnown_, dataFile));
         if (!bytes)
             return std::nullopt;
         return DataTrack{std::move(bytes), layout.value()};
+    }
+
+    // The emulator opens every file it decodes as it reads the sheet, and
+    // refuses the sheet when one is in no format it knows. The launcher
+    // looks at each file's first bytes as the emulator does, and no further.
+    bool DecodedFilesPlay(const CueSheet& sheet)
+    {
+        for (const std::string& name : sheet.decodedFiles) {
+            const std::wstring file(name.begin(), name.end());
+            auto bytes = OpenBytes(Beside(path_, file), Beside(asKnown_, file));
+            if (!bytes)
+                return false;
+            DiscResult<bool> decoded = BeginsLikeDecodedAudio(*bytes, name);
+            if (!decoded.ok()) {
+                system_.ShowMessage(
+                    ImageNotOpenedMessage(system_.UserLanguage(), Beside(asKnown_, file), bytes->LastReason()),
+                    kCaption);
+                return false;
+            }
+            if (!decoded.value()) {
+                system_.ShowMessage(AudioFileUnplayableMessage(system_.UserLanguage(), asKnown_, file), kCaption);
+                return false;
+            }
+        }
+        return true;
     }
 
     std::unique_ptr<FileBytes> OpenBytes(const std::wstring& path, const std::wstring& asKnown)

@@ -15,6 +15,10 @@ namespace {
 constexpr std::wstring_view kUnplayableExtensions[] = {L".ccd", L".img", L".sub", L".mds",
                                                        L".mdf", L".nrg", L".chd", L".bin"};
 
+// A CUE sheet, whatever its extension, is read as one: digital re-releases
+// name theirs .ins or .inst, beside a data track named .gog.
+constexpr std::wstring_view kCueSheetExtensions[] = {L".cue", L".ins", L".inst"};
+
 // Letter case as DOS ignores it: the ASCII letters only.
 wchar_t AsciiLower(wchar_t c)
 {
@@ -37,11 +41,17 @@ bool IsIsoName(const std::wstring& name)
     return EndsWith(AsciiLowered(name), L".iso");
 }
 
-bool IsUnplayableName(const std::wstring& name)
+template <std::size_t kCount>
+bool HasExtensionOf(const std::wstring& name, const std::wstring_view (&extensions)[kCount])
 {
     const std::wstring lowered = AsciiLowered(name);
-    return std::any_of(std::begin(kUnplayableExtensions), std::end(kUnplayableExtensions),
+    return std::any_of(std::begin(extensions), std::end(extensions),
                        [&](std::wstring_view extension) { return EndsWith(lowered, extension); });
+}
+
+bool IsUnplayableName(const std::wstring& name)
+{
+    return HasExtensionOf(name, kUnplayableExtensions);
 }
 
 // The files the sheet names, lowered. A sheet the emulator would refuse
@@ -65,7 +75,7 @@ std::vector<std::wstring> NamedBy(System& system, const std::wstring& sheet)
 
 bool IsCueSheetName(const std::wstring& name)
 {
-    return EndsWith(AsciiLowered(name), L".cue");
+    return HasExtensionOf(name, kCueSheetExtensions);
 }
 
 ImageLookup LookForImages(System& system, const std::wstring& folder)

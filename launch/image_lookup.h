@@ -24,6 +24,7 @@ struct ImageLookup {
 // as Windows ignores it.
 ImageLookup LookForImages(System& system, const std::wstring& folder);
 
+// A CUE sheet's name: .cue, or the .ins and .inst of digital re-releases.
 bool IsCueSheetName(const std::wstring& name);
 
 }  // namespace zolvan

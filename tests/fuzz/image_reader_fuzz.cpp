@@ -3,31 +3,12 @@
 // found and read whole.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "disc/iso_volume.h"
+#include "fuzz_source.h"
 #include "staging/manifest.h"
-
-namespace {
-
-class FuzzSource : public zolvan::ByteSource {
-public:
-    FuzzSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::uint64_t Size() override { return size_; }
-    bool ReadAt(std::uint64_t offset, void* into, std::size_t count) override {
-        if (offset > size_ || count > size_ - offset) return false;
-        std::memcpy(into, data_ + offset, count);
-        return true;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzSource source(data, size);

@@ -6,8 +6,8 @@ against the files they were made of.
 
     make_seeds.py FOLDER   writes FOLDER/image_reader/* (images; the BINs
                            without their audio track), FOLDER/cue_sheet/*.cue
-                           (also of one BIN a track, and of an ISO with an
-                           audio BIN), FOLDER/iso/*.iso whole,
+                           (also of one BIN a track, and of an ISO with its
+                           music), FOLDER/iso/*.iso whole,
                            FOLDER/cue_bin/<kind>/ZOLVAN.cue and .bin with
                            their audio track, and FOLDER/tree/QEB/...
 """
@@ -62,11 +62,11 @@ def main(out):
             trim(images / f"{name}.bin", 2352 if raw else 2048, {"MODE1/2352": 16, "MODE2/2352": 24}.get(mode, 0))
             sheet = cd_images.make_cue_bin(tree, folder, mode=mode, seconds=0.1)
             shutil.copy(sheet, sheets / f"{name}.cue")
-        # The sheets of one BIN a track, and of an ISO with an audio BIN.
+        # The sheets of one BIN a track, and of an ISO with its music as a WAVE.
         sheet = cd_images.make_track_per_file(tree, Path(scratch) / "per-track", seconds=0.1)
         shutil.copy(sheet, sheets / "track-per-file.cue")
-        sheet = cd_images.make_iso_and_audio(tree, Path(scratch) / "iso-and-audio", seconds=0.1)
-        shutil.copy(sheet, sheets / "iso-and-audio.cue")
+        sheet = cd_images.make_iso_and_music(tree, Path(scratch) / "iso-and-music", "wav", seconds=0.1)
+        shutil.copy(sheet, sheets / "iso-and-music.cue")
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 
 #include "base/texts.h"
 #include "disc/cue_sheet.h"
+#include "audio_heads.h"
 #include "iso_image.h"
 #include "launch/image_lookup.h"
 #include "launch/launch_sequence.h"
@@ -92,19 +93,49 @@ TEST(CdImage, ACueSheetsRawDataTrackIsStagedFromAndTheSheetMounted)
     EXPECT_EQ(CdMountLine(system), L"IMGMOUNT D \"C:\\Games\\Zolvan\\Zolvan.cue\" -t iso");
 }
 
-TEST(CdImage, ASheetNamingAnIsoIsOneImage)
+// Sheets whose music the emulator decodes: the launcher stages from the data
+// track and mounts the sheet, whatever its extension.
+TEST(CdImage, ASheetWithDecodedMusicIsOneImage)
 {
-    RecordingSystem system;
-    system.contents[InApp(L"Zolvan.cue")] =
-        "FILE \"ZOLVAN.ISO\" BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n"
-        "FILE \"Track 02.bin\" BINARY\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n";
-    system.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles());
-    system.files[InApp(L"Track 02.bin")] = 4 * 2352;
+    const std::string iso = MakeIso(GameFiles());
+    const struct {
+        const char* what;
+        std::wstring sheet;
+        std::string text;
+        std::map<std::wstring, std::string> files;
+    } rows[] = {
+        {"an ISO and Ogg music named WAVE", L"Zolvan.cue",
+         "FILE \"ZOLVAN.ISO\" BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n"
+         "FILE \"Track 02.ogg\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n",
+         {{L"ZOLVAN.ISO", iso}, {L"Track 02.ogg", testing::OggVorbisHead()}}},
+        {"a digital re-release: its sheet .ins, its data track .gog", L"GAME.INS",
+         "FILE \"GAME.GOG\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+         "FILE \"Track02.ogg\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:02:00\r\n",
+         {{L"GAME.GOG", AsRawSectors(iso)}, {L"Track02.ogg", testing::OggOpusHead()}}},
+        {"a sheet .inst, each type word in its own letter case", L"game.inst",
+         "FILE game.gog BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+         "FILE t2.mp3 mp3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+         "FILE t3.flac Flac\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
+         "FILE t4.opus OPUS\nTRACK 04 AUDIO\nINDEX 01 00:00:00\n"
+         "FILE t5.wav wav\nTRACK 05 AUDIO\nINDEX 01 00:00:00\n",
+         {{L"game.gog", iso},
+          {L"t2.mp3", testing::Mp3Head()},
+          {L"t3.flac", testing::FlacHead()},
+          {L"t4.opus", testing::OggOpusHead()},
+          {L"t5.wav", testing::WaveHead()}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RecordingSystem system;
+        system.contents[InApp(row.sheet)] = row.text;
+        for (const auto& [name, content] : row.files)
+            system.contents[InApp(name)] = content;
 
-    LaunchState state;
-    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
-    ExpectStagedFromTheImage(system);
-    EXPECT_EQ(CdMountLine(system), L"IMGMOUNT D \"C:\\Games\\Zolvan\\Zolvan.cue\" -t iso");
+        LaunchState state;
+        EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+        ExpectStagedFromTheImage(system);
+        EXPECT_EQ(CdMountLine(system), L"IMGMOUNT D \"" + InApp(row.sheet) + L"\" -t iso");
+    }
 }
 
 TEST(CdImage, ACdInADriveWinsAndNoImageIsLookedFor)
@@ -189,16 +220,46 @@ INSTANTIATE_TEST_SUITE_P(
                         s.files[InApp(L"Zolvan.CCD")] = 1;
                     },
                     LaunchEnd::kFailed, UnplayableImageMessage(kEnglish, InApp(L"Zolvan.CCD"))},
-        // The emulator players get has no sound library: the sheet is one
-        // image with the ISO it names, and it is refused.
-        RefusalCase{"cue_naming_an_iso_and_compressed_music",
+        RefusalCase{"cue_naming_a_missing_music_file",
                     [](RecordingSystem& s) {
                         s.contents[InApp(L"ZOLVAN.CUE")] = Cue("ZOLVAN.ISO", "MODE1/2048") +
                                                             "FILE \"Track 2.ogg\" OGG\n TRACK 02 AUDIO\n";
                         s.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles());
-                        s.files[InApp(L"Track 2.ogg")] = 5000;
                     },
-                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kCueGarbage)},
+                    LaunchEnd::kFailed,
+                    ImageFileMissingMessage(kEnglish, InApp(L"ZOLVAN.CUE"), L"Track 2.ogg", kApp)},
+        RefusalCase{"cue_with_its_data_track_in_a_wave",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"ZOLVAN.CUE")] = "FILE data.wav WAVE\n TRACK 01 MODE1/2352\n";
+                        s.contents[InApp(L"data.wav")] = testing::WaveHead() + std::string(2352 * 20, '\0');
+                    },
+                    LaunchEnd::kFailed, Broken(L"ZOLVAN.CUE", ImageProblem::kNoDataTrack)},
+        RefusalCase{"cue_naming_garbled_music",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"ZOLVAN.CUE")] = Cue("ZOLVAN.ISO", "MODE1/2048") +
+                                                            "FILE \"Track 2.ogg\" OGG\n TRACK 02 AUDIO\n";
+                        s.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles());
+                        s.contents[InApp(L"Track 2.ogg")] = std::string(5000, '\x5a');
+                    },
+                    LaunchEnd::kFailed, AudioFileUnplayableMessage(kEnglish, InApp(L"ZOLVAN.CUE"), L"Track 2.ogg")},
+        // The emulator opens a decoded FILE as it reads it, a track in it or not.
+        RefusalCase{"ins_naming_empty_music_that_no_track_plays",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"GAME.INS")] = "FILE t1.wav WAVE\n" + Cue("GAME.GOG", "MODE1/2048");
+                        s.contents[InApp(L"GAME.GOG")] = MakeIso(GameFiles());
+                        s.contents[InApp(L"t1.wav")] = "";
+                    },
+                    LaunchEnd::kFailed, AudioFileUnplayableMessage(kEnglish, InApp(L"GAME.INS"), L"t1.wav")},
+        RefusalCase{"cue_naming_music_that_cannot_be_opened",
+                    [](RecordingSystem& s) {
+                        s.contents[InApp(L"ZOLVAN.CUE")] = Cue("ZOLVAN.ISO", "MODE1/2048") +
+                                                            "FILE \"Track 2.mp3\" MP3\n TRACK 02 AUDIO\n";
+                        s.contents[InApp(L"ZOLVAN.ISO")] = MakeIso(GameFiles());
+                        s.contents[InApp(L"Track 2.mp3")] = testing::Mp3Head();
+                        s.unopenable[InApp(L"Track 2.mp3")] = L"The process cannot access the file.";
+                    },
+                    LaunchEnd::kFailed,
+                    ImageNotOpenedMessage(kEnglish, InApp(L"Track 2.mp3"), L"The process cannot access the file.")},
         RefusalCase{"two_images",
                     [](RecordingSystem& s) {
                         s.contents[InApp(L"b.ISO")] = MakeIso(GameFiles());
@@ -277,7 +338,7 @@ TEST(CdImage, AReadThatFailsDuringTheStagingTakesTheCopiesBack)
 // Which files of the folder are images, and what a folder without one holds.
 TEST(LookForImages, SheetsAndTheIsosNoSheetNames)
 {
-    const std::string namingTheIso = Cue("zolvan.iso", "MODE1/2048") + "FILE t2.bin BINARY\n TRACK 02 AUDIO\n";
+    const std::string namingTheIso = Cue("zolvan.iso", "MODE1/2048") + "FILE t2.ogg OGG\n TRACK 02 AUDIO\n";
     const struct {
         const char* what;
         std::map<std::wstring, std::string> files;
@@ -288,7 +349,7 @@ TEST(LookForImages, SheetsAndTheIsosNoSheetNames)
          {{L"b.ISO", ""}, {L"A.cue", "not a sheet"}, {L"c.Iso", ""}, {L"iso", ""}, {L".cue.txt", ""}, {L"z.isox", ""}},
          {L"A.cue", L"b.ISO", L"c.Iso"}, L""},
         {"a sheet and the ISO it names, in another letter case",
-         {{L"ZOLVAN.CUE", namingTheIso}, {L"ZOLVAN.ISO", ""}, {L"t2.bin", ""}}, {L"ZOLVAN.CUE"}, L""},
+         {{L"ZOLVAN.CUE", namingTheIso}, {L"ZOLVAN.ISO", ""}, {L"t2.ogg", ""}}, {L"ZOLVAN.CUE"}, L""},
         {"a sheet and an ISO it does not name",
          {{L"ZOLVAN.CUE", Cue("ZOLVAN.BIN")}, {L"ZOLVAN.BIN", ""}, {L"ZOLVAN.ISO", ""}},
          {L"ZOLVAN.CUE", L"ZOLVAN.ISO"}, L""},
@@ -300,6 +361,9 @@ TEST(LookForImages, SheetsAndTheIsosNoSheetNames)
         {"a sheet too long to be one names nothing",
          {{L"ZOLVAN.CUE", "FILE zolvan.iso BINARY\n" + std::string(kMaxCueSheetBytes, '\n')}, {L"zolvan.iso", ""}},
          {L"ZOLVAN.CUE", L"zolvan.iso"}, L""},
+        {"sheets named .ins and .inst in any letter case, a data track .gog",
+         {{L"b.INS", Cue("GAME.GOG")}, {L"GAME.GOG", ""}, {L"a.inst", ""}, {L"c.ins.txt", ""}, {L"d.instx", ""}},
+         {L"a.inst", L"b.INS"}, L""},
         {"a sheet beside a BIN it does not name", {{L"ZOLVAN.CUE", Cue("Z.BIN")}, {L"OTHER.bin", ""}},
          {L"ZOLVAN.CUE"}, L""},
         {"a lone BIN", {{L"readme.txt", ""}, {L"Zolvan (Track 1).bin", ""}}, {}, L"Zolvan (Track 1).bin"},

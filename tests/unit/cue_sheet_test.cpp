@@ -8,7 +8,7 @@ namespace zolvan {
 namespace {
 
 // What a track of a sheet should read as: number, mode, file, INDEX 01,
-// INDEX 00 (-1 for none), PREGAP.
+// INDEX 00 (-1 for none), PREGAP, and whether its file is decoded audio.
 struct ExpectedTrack {
     int number;
     TrackMode mode;
@@ -16,6 +16,7 @@ struct ExpectedTrack {
     std::uint64_t start;
     long long index0;
     std::uint64_t pregap;
+    bool decoded = false;
 };
 
 struct GoodSheet {
@@ -23,6 +24,7 @@ struct GoodSheet {
     const char* text;
     std::vector<std::string> files;
     std::vector<ExpectedTrack> tracks;
+    std::vector<std::string> decodedFiles = {};
 };
 
 TEST(ParseCueSheet, SheetsTheEmulatorReads) {
@@ -55,12 +57,37 @@ TEST(ParseCueSheet, SheetsTheEmulatorReads) {
         {"a FILE that no TRACK uses", "FILE a.bin BINARY\nFILE b.bin BINARY\nTRACK 01 MODE2/2336\n",
          {"a.bin", "b.bin"},
          {{1, TrackMode::kMode2_2336, "b.bin", 0, -1, 0}}},
+        {"an ISO and music the emulator decodes, its type words in any letter case",
+         "FILE \"ZOLVAN.ISO\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
+         "FILE \"Track 02.ogg\" OGG\n  TRACK 02 AUDIO\n    PREGAP 00:02:00\n    INDEX 01 00:00:00\n"
+         "FILE track03.mp3 mp3\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n"
+         "FILE track04.flac Flac\n  TRACK 04 AUDIO\n    INDEX 01 00:00:00\n"
+         "FILE track05.wav WAVE\n  TRACK 05 AUDIO\n    INDEX 01 00:00:00\n"
+         "FILE track06.wav WAV\n  TRACK 06 AUDIO\n    INDEX 01 00:00:00\n"
+         "FILE track07.aif AIFF\n  TRACK 07 AUDIO\n    INDEX 01 00:00:00\n"
+         "FILE track08.opus opus\n  TRACK 08 AUDIO\n    INDEX 01 00:00:00\n",
+         {"ZOLVAN.ISO", "Track 02.ogg", "track03.mp3", "track04.flac", "track05.wav", "track06.wav", "track07.aif",
+          "track08.opus"},
+         {{1, TrackMode::kMode1_2048, "ZOLVAN.ISO", 0, -1, 0},
+          {2, TrackMode::kAudio, "Track 02.ogg", 0, -1, 150, true},
+          {3, TrackMode::kAudio, "track03.mp3", 0, -1, 0, true},
+          {4, TrackMode::kAudio, "track04.flac", 0, -1, 0, true},
+          {5, TrackMode::kAudio, "track05.wav", 0, -1, 0, true},
+          {6, TrackMode::kAudio, "track06.wav", 0, -1, 0, true},
+          {7, TrackMode::kAudio, "track07.aif", 0, -1, 0, true},
+          {8, TrackMode::kAudio, "track08.opus", 0, -1, 0, true}},
+         {"Track 02.ogg", "track03.mp3", "track04.flac", "track05.wav", "track06.wav", "track07.aif", "track08.opus"}},
+        {"a decoded FILE that no TRACK uses", "FILE a.ogg OGG\nFILE b.gog BINARY\nTRACK 01 MODE1/2048\n",
+         {"a.ogg", "b.gog"},
+         {{1, TrackMode::kMode1_2048, "b.gog", 0, -1, 0}},
+         {"a.ogg"}},
     };
     for (const GoodSheet& sheet : sheets) {
         SCOPED_TRACE(sheet.what);
         DiscResult<CueSheet> parsed = ParseCueSheet(sheet.text);
         ASSERT_TRUE(parsed) << DiscFaultName(parsed.fault());
         EXPECT_EQ(parsed->files, sheet.files);
+        EXPECT_EQ(parsed->decodedFiles, sheet.decodedFiles);
         ASSERT_EQ(parsed->tracks.size(), sheet.tracks.size());
         for (std::size_t i = 0; i < sheet.tracks.size(); ++i) {
             const CueTrack& got = parsed->tracks[i];
@@ -75,6 +102,7 @@ TEST(ParseCueSheet, SheetsTheEmulatorReads) {
                 EXPECT_EQ(*got.index0, static_cast<std::uint64_t>(want.index0));
             }
             EXPECT_EQ(got.pregapSectors, want.pregap);
+            EXPECT_EQ(got.decoded, want.decoded);
         }
     }
 }
@@ -93,10 +121,13 @@ TEST(ParseCueSheet, SheetsTheEmulatorRefuses) {
         {"a track number skipped", data + "TRACK 03 AUDIO\n"},
         {"a track number that is no number", "FILE d.bin BINARY\nTRACK one MODE1/2352\n"},
         {"an unknown track type", "FILE d.bin BINARY\nTRACK 01 MODE1/2336\n"},
-        {"a WAVE file", "FILE t.wav WAVE\nTRACK 01 AUDIO\n"},
-        // Without SDL_sound the emulator refuses a track of compressed music.
-        {"an ISO with its music as OGG",
-         "FILE zolvan.iso BINARY\nTRACK 01 MODE1/2048\nFILE \"Track 2.ogg\" OGG\nTRACK 02 AUDIO\n"},
+        // The emulator matches a decoder by the first extension it lists
+        // alone, and its sound library lists none for Speex, MIDI, VOC or AU.
+        {"a decoder's second extension", data + "FILE t.fla FLA\nTRACK 02 AUDIO\n"},
+        {"Ogg's second extension", data + "FILE t.oga OGA\nTRACK 02 AUDIO\n"},
+        {"a decoder not built in", data + "FILE t.spx SPX\nTRACK 02 AUDIO\n"},
+        {"a VOC file", data + "FILE t.voc VOC\nTRACK 02 AUDIO\n"},
+        {"MIDI", data + "FILE t.mid MIDI\nTRACK 02 AUDIO\n"},
         {"a FILE without type", "FILE d.bin\nTRACK 01 MODE1/2352\n"},
         {"an unclosed quote", "FILE \"d.bin BINARY\nTRACK 01 MODE1/2352\n"},
         {"an empty file name", "FILE \"\" BINARY\nTRACK 01 MODE1/2352\n"},
@@ -131,6 +162,8 @@ TEST(LayoutOf, FirstTrackOfEachKind) {
         {"FILE d BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n", SectorLayout{2352, 24, 0}, {}},
         {"FILE d BINARY\nTRACK 01 MODE2/2336\nINDEX 01 00:00:00\n", SectorLayout{2336, 24, 0}, {}},
         {"FILE d BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", std::nullopt, DiscFault::kNoDataTrack},
+        // Decoded audio holds no sectors to read as they lie.
+        {"FILE d.wav WAVE\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", std::nullopt, DiscFault::kNoDataTrack},
         // The emulator numbers the track from 150 here: sector 16 is not on it.
         {"FILE d BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:02:00\n", std::nullopt, DiscFault::kNoDataTrack},
         {"FILE d BINARY\nTRACK 01 MODE1/2352\nPREGAP 00:02:00\nINDEX 01 00:00:00\n", std::nullopt,

@@ -170,6 +170,12 @@ const std::vector<Sentence>& Sentences()
          L"\r\nThe file is larger than 1 MB, far more than any settings file.\r\n\r\nPlease close the program "
          L"that may be using it, or delete the file to play with the usual settings, and start Zolvan.exe again.",
          {kSettings, L"1", L"Zolvan.exe"}, false},
+        {"audio_file_unplayable", [](Language l) { return AudioFileUnplayableMessage(l, kImage, L"Track 02.ogg"); },
+         L"The CD image C:\\Games\\Zolvan\\ZOLVAN.CUE names the music file Track 02.ogg, which DOSBox cannot play: "
+         L"it is not an Ogg Vorbis, Opus, FLAC, MP3, WAV or AIFF file, or it is damaged. Zolvan Zazo cannot start "
+         L"from it.\r\n\r\nPlease put the track in its place as an OGG, OPUS, FLAC, MP3, WAV or AIFF file, or make "
+         L"the image anew from the CD of Zolvan Zazo, or insert the CD, and start Zolvan.exe again.",
+         {kImage, L"Track 02.ogg", L"OPUS", L"AIFF", L"Zolvan.exe"}, false},
     };
     return sentences;
 }

@@ -1,9 +1,11 @@
 """Images of a game CD, as a player without a CD drive makes them of the real
 one: an ISO of its data track, or a CUE sheet with its BIN, which keeps the
 audio tracks; or a sheet with one BIN a track, as most dumps are made today;
-or a sheet naming an ISO and a BIN of the audio track. The file system is
-made by Debian's genisoimage; the raw sectors, the audio tracks and the
-sheets are laid out here.
+or a sheet naming an ISO and its music compressed; or a digital
+re-release's sheet (.ins) with its data track (.gog) and Ogg music. The file
+system is made by Debian's genisoimage, the music by its encoders (oggenc,
+lame, flac, opusenc); the raw sectors, the audio tracks and the sheets are
+laid out here.
 
 `tree` is a folder that holds QEB/..., as cd_fixture.make_cd writes it.
 """
@@ -14,6 +16,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import wave
 from pathlib import Path
 
 SECTOR = 2048
@@ -134,34 +137,86 @@ def _raw_data_track(tree, out, mode="MODE1/2352"):
             raw.write(raw_sector(lba, data[lba * SECTOR:(lba + 1) * SECTOR], mode))
 
 
-def make_track_per_file(tree, folder, title="Zolvan Zazo", tone_hz=440.0, seconds=4.0, pregap_hz=660.0):
-    """Writes a dump of one BIN a track into `folder`, named as dumping tools
-    name it ("`title` (Track 1).bin", ...), and returns its sheet's path:
-    track 1 the data track of `tree`, track 2 a tone of `tone_hz` for
+def make_track_per_file(tree, folder, title="Zolvan Zazo", tone_hz=440.0, seconds=4.0, pregap_hz=660.0,
+                        kind=None, word=None):
+    """Writes a dump of one file a track into `folder`, named as dumping
+    tools name it ("`title` (Track 1).bin", ...), and returns its sheet's
+    path: track 1 the data track of `tree`, track 2 a tone of `tone_hz` for
     `seconds`, its file starting with the track's 2 s pregap, which holds a
     tone of `pregap_hz` (silence for None) that a player must not hear:
-    INDEX 00 at the file's start, INDEX 01 2 s in."""
+    INDEX 00 at the file's start, INDEX 01 2 s in. Track 2's file is a BIN,
+    or a `kind` file of MUSIC named `word` (its own type word for None)."""
     folder = Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
-    data, audio = folder / f"{title} (Track 1).bin", folder / f"{title} (Track 2).bin"
+    data = folder / f"{title} (Track 1).bin"
     _raw_data_track(tree, data)
     pregap = tone(pregap_hz, 2.0) if pregap_hz else bytes(2 * FRAMES_PER_SECOND * RAW_SECTOR)
-    audio.write_bytes(pregap + tone(tone_hz, seconds))
+    if kind is None:
+        audio, word = folder / f"{title} (Track 2).bin", "BINARY"
+        audio.write_bytes(pregap + tone(tone_hz, seconds))
+    else:
+        audio, word = folder / f"{title} (Track 2).{kind}", word or MUSIC[kind][0]
+        write_music(audio, kind, pregap + tone(tone_hz, seconds))
     return _write_sheet(folder / f"{title}.cue", [
         f'FILE "{data.name}" BINARY', "  TRACK 01 MODE1/2352", "    INDEX 01 00:00:00",
-        f'FILE "{audio.name}" BINARY', "  TRACK 02 AUDIO", "    INDEX 00 00:00:00", "    INDEX 01 00:02:00"])
+        f'FILE "{audio.name}" {word}', "  TRACK 02 AUDIO", "    INDEX 00 00:00:00", "    INDEX 01 00:02:00"])
 
 
-def make_iso_and_audio(tree, folder, stem="ZOLVAN", tone_hz=440.0, seconds=4.0):
+# How each kind of music file is made from a WAV file, and the type word its
+# FILE line gives.
+MUSIC = {
+    "ogg": ("OGG", lambda wav, out: ["oggenc", "-Q", "-o", out, wav]),
+    "mp3": ("MP3", lambda wav, out: ["lame", "--quiet", wav, out]),
+    "flac": ("FLAC", lambda wav, out: ["flac", "-s", "-f", "-o", out, wav]),
+    "opus": ("OPUS", lambda wav, out: ["opusenc", "--quiet", wav, out]),
+    "wav": ("WAVE", None),
+}
+
+
+def write_wav(path, pcm):
+    """CD audio (16-bit stereo at 44.1 kHz) as a WAV file."""
+    with wave.open(str(path), "wb") as out:
+        out.setnchannels(2)
+        out.setsampwidth(2)
+        out.setframerate(AUDIO_RATE)
+        out.writeframes(pcm)
+
+
+def write_music(path, kind, pcm):
+    """CD audio as a `kind` file of MUSIC at `path`."""
+    encode = MUSIC[kind][1]
+    with tempfile.TemporaryDirectory() as scratch:
+        wav = Path(scratch) / "track.wav" if encode else path
+        write_wav(wav, pcm)
+        if encode:
+            subprocess.run(encode(str(wav), str(path)), check=True)
+
+
+def make_iso_and_music(tree, folder, kind, stem="ZOLVAN", tone_hz=440.0, seconds=4.0):
     """Writes `stem`.iso, the data track of `tree`, and track 2, a tone of
-    `tone_hz` for `seconds` in a BIN of its own, into `folder` with a sheet
-    naming both, and returns the sheet's path. Track 2 has the 2 s pregap
-    every audio track after a data track has, which no file holds."""
+    `tone_hz` for `seconds` as a `kind` file of MUSIC, into `folder` with a
+    sheet naming both, and returns the sheet's path. Track 2 has the 2 s
+    pregap every audio track after a data track has, which no file holds."""
     folder = Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
     iso = make_iso(tree, folder / f"{stem}.iso")
-    audio = folder / f"{stem} (Track 2).bin"
-    audio.write_bytes(tone(tone_hz, seconds))
+    music = folder / f"{stem} (Track 2).{kind}"
+    write_music(music, kind, tone(tone_hz, seconds))
     return _write_sheet(folder / f"{stem}.cue", [
         f'FILE "{iso.name}" BINARY', "  TRACK 01 MODE1/2048", "    INDEX 01 00:00:00",
-        f'FILE "{audio.name}" BINARY', "  TRACK 02 AUDIO", "    PREGAP 00:02:00", "    INDEX 01 00:00:00"])
+        f'FILE "{music.name}" {MUSIC[kind][0]}', "  TRACK 02 AUDIO", "    PREGAP 00:02:00", "    INDEX 01 00:00:00"])
+
+
+def make_digital_release(tree, folder, tone_hz=440.0, seconds=4.0):
+    """Writes a CD as digital re-releases ship it into `folder` and returns
+    its sheet's path: GAME.INS, a CUE sheet by another name; GAME.GOG, the
+    data track of `tree` in raw sectors; and Track02.ogg, a tone of `tone_hz`
+    for `seconds`, which the sheet names WAVE."""
+    folder = Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    data, music = folder / "GAME.GOG", folder / "Track02.ogg"
+    _raw_data_track(tree, data)
+    write_music(music, "ogg", tone(tone_hz, seconds))
+    return _write_sheet(folder / "GAME.INS", [
+        f'FILE "{data.name}" BINARY', "  TRACK 01 MODE1/2352", "    INDEX 01 00:00:00",
+        f'FILE "{music.name}" WAVE', "  TRACK 02 AUDIO", "    PREGAP 00:02:00", "    INDEX 01 00:00:00"])

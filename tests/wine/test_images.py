@@ -2,9 +2,11 @@
 real program under Wine.
 
 The cheap rows run without the emulator (the stand-in dosbox.exe records
-what it was given): which image is taken, and every kind of broken image,
-or of image DOSBox cannot mount, each of which gets one message naming it,
-ends with exit code 1 and leaves the app folder as it was. The end-to-end
+what it was given): which image is taken, a digital re-release's .ins sheet
+among them, and every kind of broken image (music the emulator cannot
+decode too), or of image DOSBox cannot mount, each of which gets one
+message naming it, ends with exit code 1 and leaves the app folder as it
+was. The end-to-end
 rows start the emulator players get on an ISO and on a CUE/BIN, the second
 in a folder beyond the code page, and check what the game saw and what the
 clean-up left."""
@@ -19,7 +21,7 @@ from pathlib import Path
 
 import rig
 from cd_fixture import FOLDERS, MANIFEST, date_files, dates_told, make_cd
-from cd_images import make_cue_bin, make_iso, make_iso_and_audio
+from cd_images import make_cue_bin, make_digital_release, make_iso, make_iso_and_music
 
 APP = "C:\\Games\\Zolvan"
 CYRILLIC = "C:\\\u0418\u0433\u0440\u044b\\Zolvan \u0417\u0430\u0437\u043e"
@@ -112,9 +114,14 @@ class ImageScenario(unittest.TestCase):
         make_cue_bin(tree, self.app, stem=stem)
         return contents
 
-    def iso_and_audio(self, stem="ZOLVAN"):
+    def iso_and_music(self, kind="ogg", stem="ZOLVAN"):
         tree, contents = cd_tree(Path(tempfile.mkdtemp(dir=self.scratch)))
-        make_iso_and_audio(tree, self.app, stem=stem, seconds=0.5)
+        make_iso_and_music(tree, self.app, kind, stem=stem, seconds=0.5)
+        return contents
+
+    def digital_release(self):
+        tree, contents = cd_tree(Path(tempfile.mkdtemp(dir=self.scratch)))
+        make_digital_release(tree, self.app, seconds=0.5)
         return contents
 
     def launch(self, timeout=60):
@@ -140,6 +147,7 @@ class WhichImage(ImageScenario):
             ("an ISO with Joliet and Rock Ridge, named in lower case",
              lambda: self.iso("zolvan.iso", joliet_rock_ridge=True, languages=["FR"]), "zolvan.iso"),
             ("a CUE/BIN beside a lone .bin and an .img", self.cue_bin_among_strays, "ZOLVAN.cue"),
+            ("a digital re-release: GAME.INS, GAME.GOG and Track02.ogg", self.digital_release, "GAME.INS"),
         ]
         for case, arrange, mounted in cases:
             with self.subTest(case):
@@ -232,6 +240,12 @@ def cue_naming_a_missing_file(test):
     return "ZOLVAN.cue"
 
 
+def garbled_music(test):
+    test.iso_and_music(kind="wav")
+    (test.app / "ZOLVAN (Track 2).wav").write_bytes(b"Zolvan Zazo, track 2\r\n" * 2000)
+    return "ZOLVAN.cue"
+
+
 def cue_garbage(test):
     (test.app / "ZOLVAN.CUE").write_bytes(b"\x89PNG\r\n\x1a\n" + bytes(range(256)) * 8)
     return "ZOLVAN.CUE"
@@ -244,7 +258,7 @@ def two_images(test):
 
 
 def a_second_sheet_beside_one_naming_an_iso(test):
-    test.iso_and_audio(stem="a")
+    test.iso_and_music(stem="a")
     test.cue_bin(stem="b")
     return None
 
@@ -285,6 +299,12 @@ class BrokenImages(ImageScenario):
          lambda image: (f"The CD image {image} names the file ZOLVAN.bin, which is not in {APP}, so Zolvan "
                         "Zazo cannot start.\r\n\r\nPlease put ZOLVAN.bin beside the image, and start Zolvan.exe "
                         "again.")),
+        ("a CUE naming music that is garbled", garbled_music,
+         lambda image: (f"The CD image {image} names the music file ZOLVAN (Track 2).wav, which DOSBox cannot "
+                        "play: it is not an Ogg Vorbis, Opus, FLAC, MP3, WAV or AIFF file, or it is damaged. Zolvan "
+                        "Zazo cannot start from it.\r\n\r\nPlease put the track in its place as an OGG, OPUS, "
+                        "FLAC, MP3, WAV or AIFF file, or make the image anew from the CD of Zolvan Zazo, or insert "
+                        "the CD, and start Zolvan.exe again.")),
         ("a CUE that is garbage", cue_garbage, broken("it is not a CUE sheet that DOSBox can read")),
         ("an image without the game", without_the_game,
          lambda image: (f"The CD image {image} is not of the Zolvan Zazo CD: it holds no \\QEB\\ZOLQEB.EXE, so "

@@ -10,11 +10,13 @@ One emulator run checks it all: each tone in its band for long enough, no
 "nosound" from the emulator, and the BLASTER and ULTRASND strings as the
 configuration's [sblaster] and [gus] sections describe them.
 
-Then track 2 in the other shapes players keep it in: a BIN of its own beside
-an ISO that the same sheet names, one image however many files; and a file
-of its own in a dump of one BIN a track, which begins with the track's
-pregap. Each is heard from its first note, and a tone of another pitch put
-in that pregap is not."""
+Then track 2 in each shape players keep it in besides one BIN, decoded by
+the emulator's sound library where it is music: an OGG, MP3, FLAC, OPUS or
+WAVE file beside an ISO; a file of its own in a dump of one BIN a track, or
+an Ogg file named WAVE in the same shape, either beginning with the track's
+pregap; and a digital re-release's GAME.INS, GAME.GOG and Track02.ogg, a
+sheet the emulator reads whatever its name. Each is heard from its first
+note, and a tone of another pitch put in that pregap is not."""
 
 import re
 import shutil
@@ -25,7 +27,8 @@ from pathlib import Path
 import rig
 import sound_sink
 from cd_fixture import FOLDERS, make_cd
-from cd_images import FRAMES_PER_SECOND, LEAD_IN, make_cue_bin, make_iso_and_audio, make_track_per_file, msf
+from cd_images import (FRAMES_PER_SECOND, LEAD_IN, make_cue_bin, make_digital_release, make_iso_and_music,
+                       make_track_per_file, msf)
 
 APP = "C:\\Games\\Heard"
 CD_TONE = 440.0
@@ -141,9 +144,14 @@ class TheGameIsHeard(unittest.TestCase):
 class MusicOfEveryShapeIsHeard(unittest.TestCase):
     ROWS = [
         # (track 2 as, make_image(cd tree, app folder))
-        ("a BIN beside the ISO", lambda tree, app: make_iso_and_audio(tree, app, tone_hz=CD_TONE)),
+        *((f"{kind} beside an ISO", lambda tree, app, kind=kind: make_iso_and_music(tree, app, kind, tone_hz=CD_TONE))
+          for kind in ("ogg", "mp3", "flac", "opus", "wav")),
         ("its own BIN, its pregap in it", lambda tree, app: make_track_per_file(tree, app, tone_hz=CD_TONE,
                                                                                 pregap_hz=PREGAP_TONE)),
+        ("its own Ogg file named WAVE, its pregap in it",
+         lambda tree, app: make_track_per_file(tree, app, tone_hz=CD_TONE, pregap_hz=PREGAP_TONE, kind="ogg",
+                                               word="WAVE")),
+        ("Track02.ogg of GAME.INS and GAME.GOG", lambda tree, app: make_digital_release(tree, app, tone_hz=CD_TONE)),
     ]
 
     def test_track_2_is_heard_from_its_first_note(self):
