@@ -57,6 +57,7 @@ struct SplashState {
     RECT bar = {};
     std::wstring statusText;
     bool launchStarted = false;
+    bool showingMessage = false;
     int thousandthsCopied = -1;  // below zero until the copy starts
     TaskbarProgress taskbar;
 };
@@ -166,13 +167,17 @@ void OnLaunchTick(HWND window)
         OnLaunchEnded(window, RunLaunch(window));  // no thread to be had: run it here
 }
 
-// Before the launch the program just ends; during it, the launch is asked to
-// stop and ends the process when it has.
+// Before the launch the program just ends. During it, the launch is asked to
+// stop and the window goes at once: the launch may be inside a read that a
+// real drive retries for tens of seconds. Once the read returns, the launch
+// removes its copies and ends the process. An open box keeps its window
+// until it is answered.
 void OnClose(HWND window)
 {
-    if (State().launchStarted)
+    auto& state = State();
+    if (state.launchStarted)
         RequestCancel();
-    else
+    if (!state.showingMessage)
         DestroyWindow(window);
 }
 
@@ -192,7 +197,9 @@ void OnProgress(HWND window, int thousandths)
 void OnShowMessage(HWND window, const MessageRequest& request)
 {
     // Style 0: one OK button, no icon.
+    State().showingMessage = true;
     MessageBoxW(window, request.text.c_str(), request.caption.c_str(), MB_OK);
+    State().showingMessage = false;
 }
 
 LRESULT CALLBACK SplashProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -225,7 +232,9 @@ LRESULT CALLBACK SplashProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         OnLaunchEnded(window, static_cast<int>(wParam));
         return 0;
     case WM_DESTROY:
-        PostQuitMessage(0);
+        // A launch under way ends the process itself, when it has stopped.
+        if (!State().launchStarted)
+            PostQuitMessage(0);
         return 0;
     }
     if (message == TaskbarProgress::ButtonCreatedMessage() && message != 0) {
