@@ -15,7 +15,6 @@ DWORD WINAPI LaunchThread(void* parameter)
     HWND window = static_cast<HWND>(parameter);
     const int exitCode = RunLaunch(window);
     // The window's thread ends the process; until then it keeps answering.
-    // After a Close the window is gone already, and this thread ends it.
     if (!PostMessageW(window, kLaunchEndedMessage, static_cast<WPARAM>(exitCode), 0))
         ExitProcess(static_cast<UINT>(exitCode));
     return 0;

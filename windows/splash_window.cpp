@@ -168,17 +168,20 @@ void OnLaunchTick(HWND window)
 }
 
 // Before the launch the program just ends. During it, the launch is asked to
-// stop and the window goes at once: the launch may be inside a read that a
-// real drive retries for tens of seconds. Once the read returns, the launch
+// stop and the window is hidden at once: the launch may be inside a read that
+// a real drive retries for tens of seconds. Once the read returns, the launch
 // removes its copies and ends the process. An open box keeps its window
 // until it is answered.
 void OnClose(HWND window)
 {
     auto& state = State();
-    if (state.launchStarted)
-        RequestCancel();
-    if (!state.showingMessage)
+    if (!state.launchStarted) {
         DestroyWindow(window);
+        return;
+    }
+    RequestCancel();
+    if (!state.showingMessage)
+        ShowWindow(window, SW_HIDE);
 }
 
 // Redrawn only when the bar grows by a pixel: a CD of small files reports
@@ -232,9 +235,7 @@ LRESULT CALLBACK SplashProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         OnLaunchEnded(window, static_cast<int>(wParam));
         return 0;
     case WM_DESTROY:
-        // A launch under way ends the process itself, when it has stopped.
-        if (!State().launchStarted)
-            PostQuitMessage(0);
+        PostQuitMessage(0);
         return 0;
     }
     if (message == TaskbarProgress::ButtonCreatedMessage() && message != 0) {

@@ -207,17 +207,20 @@ class Close(LiveScenario):
         self.assertFalse(self.log.wait_until_ended(1) or self.log.started, "the emulator started")
 
     def test_goes_at_once_while_a_read_hangs_and_ends_once_it_returns(self):
-        # Copied a moment after the first tick: Close comes within its read.
+        # Read a moment after the copy begins, which may take seconds on a
+        # busy machine: Close comes well within its read.
         stalled = MANIFEST[4]
         self.insert_slow_cd(stalled=[f"QEB/{stalled}"])
         (self.app / "SAVE.DAT").write_bytes(b"level 7")
         before, folders = rig.tree(self.app)
-        probe = self.start_probe(close_after_ms=3000)
+        probe = self.start_probe(close_after_ms=STALL_SECONDS * 1000 // 3)
         run = self.launch()
         report = probe.report(timeout=STALL_SECONDS + 30)
 
         returned = [float(line.split()[0]) for line in self.reads.read_text().splitlines()
-                    if line.split()[2] == f"/QEB/{stalled}"][0]
+                    if line.split()[2] == f"/QEB/{stalled}"]
+        self.assertTrue(returned, "the launcher ended before the read returned")
+        returned = returned[0]
         self.assertLess(returned - STALL_SECONDS, report["closed_at"], "Close came before the read")
         self.assertLess(report["closed_at"], returned, "the read had returned before Close")
         gone = report["gone_at"] - report["closed_at"]

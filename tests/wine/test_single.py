@@ -136,18 +136,18 @@ class OneGameAtATime(unittest.TestCase):
 
     def test_a_second_start_while_the_first_closes_during_a_read_that_hangs(self):
         app = self.install(APP)
-        stalled = MANIFEST[4]  # copied a moment after the first tick
+        stalled = MANIFEST[4]  # read a moment after the copy begins
         make_slow_cd_content(self.scratch / "stalling-cd")
         mount = SlowCd(self.scratch / "stalling-cd", self.scratch / "stalling-drive", RATE_MB,
                        stalled=[f"QEB/{stalled}"])
         self.addCleanup(mount.close)
         rig.map_drive("e", mount.mountpoint)
-        probe = answer_probe.Probe(rig.helper("answer_probe"), self.display, close_after_ms=3000)
+        probe = answer_probe.Probe(rig.helper("answer_probe"), self.display, close_after_ms=STALL_SECONDS * 1000 // 3)
         self.addCleanup(probe.close)
         first, first_runs = self.launch_in_background(APP)
         shown, deadline = False, time.time() + 30
-        while not shown or rig.caption_windows(self.display):
-            shown |= bool(rig.caption_windows(self.display))
+        while not shown or self.shown_windows():
+            shown |= bool(self.shown_windows())
             self.assertLess(time.time(), deadline, "the first window did not come and go")
             time.sleep(0.05)
 
@@ -162,6 +162,9 @@ class OneGameAtATime(unittest.TestCase):
         self.assertEqual((first_runs[0].messages, first_runs[0].exit_code), ([], 1))
         self.assertEqual([path for path in MANIFEST if (app / path).exists()], [], "copies left")
         self.assertEqual(self.logs[APP].starts(), [], "an emulator started")
+
+    def shown_windows(self):
+        return rig.xdotool(self.display, "search", "--onlyvisible", "--name", f"^{rig.CAPTION}$")
 
     def test_a_start_while_the_game_runs_says_so_and_touches_nothing(self):
         app = self.install(APP)
