@@ -62,21 +62,26 @@ CopyOutcome DestinationFault(DWORD error)
     }
 }
 
-// Writes `destination` from what `next` gives, a chunk at a time, until it
-// gives nothing: `next(&data, &got)` points `data` at `got` bytes that stay
-// until its next call, or fails with the source's outcome. `finish` sees the
-// handle before it is closed.
-template <typename Next, typename Finish>
-CopyOutcome FillDestination(const std::wstring& destination, Next next, const CopyListener& listener,
-                            Finish finish)
+// Creates `destination` anew, or says why it cannot be.
+CopyOutcome CreateReplacing(const std::wstring& destination, UniqueHandle& to)
 {
-    UniqueHandle to = CreateDestination(destination);
+    to = CreateDestination(destination);
     // A read-only copy left by an earlier run refuses to be replaced.
     if (!to.valid() && GetLastError() == ERROR_ACCESS_DENIED && ClearReadOnly(destination))
         to = CreateDestination(destination);
     if (!to.valid())
         return DestinationFault(GetLastError());
+    return {};
+}
 
+// Writes `to`, the new `destination`, from what `next` gives, a chunk at a
+// time, until it gives nothing: `next(&data, &got)` points `data` at `got`
+// bytes that stay until its next call, or fails with the source's outcome.
+// `finish` sees the handle before it is closed.
+template <typename Next, typename Finish>
+CopyOutcome FillDestination(UniqueHandle to, const std::wstring& destination, Next next,
+                            const CopyListener& listener, Finish finish)
+{
     // From here on the old destination is gone: a copy that does not finish
     // leaves none rather than a part of one. The fault is read before the
     // delete can change the last error.
@@ -112,41 +117,68 @@ CopyOutcome FillDestination(const std::wstring& destination, Next next, const Co
     return {CopyResult::kCopied, {}};
 }
 
+template <typename Next, typename Finish>
+CopyOutcome FillDestination(const std::wstring& destination, Next next, const CopyListener& listener,
+                            Finish finish)
+{
+    UniqueHandle to;
+    if (CopyOutcome made = CreateReplacing(destination, to); made.result != CopyResult::kCopied)
+        return made;
+    return FillDestination(std::move(to), destination, next, listener, finish);
+}
+
 // Copies what the read-ahead has of its next file: the reading, with its
 // faults, was done on the reader's thread.
 CopyOutcome CopyReadAhead(FileReadAhead& readAhead, const std::wstring& destination, const CopyListener& listener)
 {
+    // A source that cannot be opened leaves the old copy in place.
     ReadPiece* piece = &readAhead.Take();
     if (!piece->opened)
         return SourceFault(piece->fault);
+    // A destination in use leaves the read-ahead as it was, for the next try.
+    UniqueHandle to;
+    if (CopyOutcome made = CreateReplacing(destination, to); made.result != CopyResult::kCopied) {
+        readAhead.PutBack();
+        return made;
+    }
     UniqueHandle source;
     FILETIME created{}, accessed{}, modified{};
-    bool taken = false;
+    // Every piece goes back, the last one with the file's dates and handle.
+    const auto giveBack = [&] {
+        const bool ended = piece->last;
+        if (ended) {
+            created = piece->created;
+            accessed = piece->accessed;
+            modified = piece->modified;
+            source = std::move(piece->source);
+        }
+        readAhead.Give();
+        piece = nullptr;
+        return ended;
+    };
+    bool handed = false;  // the piece's bytes were handed to the copy
     const auto next = [&](const char** data, DWORD* got) -> CopyOutcome {
         *got = 0;
-        if (taken) {
-            const bool ended = piece->last;
-            if (ended) {
-                created = piece->created;
-                accessed = piece->accessed;
-                modified = piece->modified;
-                source = std::move(piece->source);
-            }
-            readAhead.Give();
-            if (ended)
+        if (handed) {
+            handed = false;
+            if (giveBack())
                 return {};
             piece = &readAhead.Take();
         }
-        taken = true;
         if (piece->fault != NO_ERROR)
             return SourceFault(piece->fault);
+        if (piece->count == 0) {  // an empty file's one piece
+            giveBack();
+            return {};
+        }
         *data = piece->bytes.data();
         *got = piece->count;
+        handed = true;
         return {};
     };
     // The game may look at the dates; the copy keeps the CD's.
-    const auto keepDates = [&](HANDLE to) { SetFileTime(to, &created, &accessed, &modified); };
-    return FillDestination(destination, next, listener, keepDates);
+    const auto keepDates = [&](HANDLE copy) { SetFileTime(copy, &created, &accessed, &modified); };
+    return FillDestination(std::move(to), destination, next, listener, keepDates);
 }
 
 }  // namespace
@@ -168,8 +200,9 @@ CopyOutcome Win32System::CopyReplacing(const std::wstring& source, const std::ws
 {
     if (readAhead_ && readAhead_->Serves(source)) {
         const CopyOutcome outcome = CopyReadAhead(*readAhead_, destination, listener);
-        // A copy tried again reads for itself.
-        if (outcome.result != CopyResult::kCopied)
+        // A copy tried again reads for itself, unless nothing of the file
+        // was used.
+        if (outcome.result != CopyResult::kCopied && !readAhead_->Serves(source))
             readAhead_.reset();
         return outcome;
     }

@@ -56,7 +56,9 @@ void Win32System::ShowOtherLauncher(const std::wstring& name)
     // window: then there is nothing to show yet.
     HWND window = reinterpret_cast<HWND>(
         static_cast<UINT_PTR>(*static_cast<const volatile PublishedWindow*>(view.get())));
-    if (!window || !IsWindow(window))
+    // A launcher closed while a read held it has hidden its window, and ends
+    // once it has removed its copies: then there is nothing to show either.
+    if (!window || !IsWindow(window) || !IsWindowVisible(window))
         return;
     // Its message box, when one is open, else the window itself. A start
     // that the user has just made may take the foreground.

@@ -1,17 +1,20 @@
-// Reads the files of a copy from the CD ahead of the copy, on a thread of its
-// own. A drive reads at its own pace only while it is asked for more: every
-// moment it waits between two files (the last block written, the copy closed
-// and dated, the next one created) is added to the time the player waits.
-// With the reading ahead the drive goes on while the copy does all that.
+// Reads the files of a copy from the CD ahead of the copy, on threads of its
+// own: one opens the next files, one reads them. A drive reads at its own
+// pace only while it is asked for more: every moment it waits between two
+// files (the last block written, the copy closed and dated, the next one
+// created) is added to the time the player waits. With the reading ahead the
+// drive goes on while the copy does all that.
 //
 // One reader, one taker: the copy takes the pieces of each file in turn, in
 // the order given, and gives each back before it takes the next.
+//
+// A stop never waits for the drive: a real drive may retry a bad sector for
+// tens of seconds inside one read. The threads own what they touch together
+// with the copy, and the last of them to be done lets it go.
 #pragma once
 
 #include <windows.h>
 
-#include <array>
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,15 +42,16 @@ struct ReadPiece {
 
 class FileReadAhead {
 public:
-    // Starts reading `sources` in their order; Started() tells whether a
-    // thread could be had for it.
+    // Starts reading `sources` in their order; Started() tells whether the
+    // threads could be had for it.
     explicit FileReadAhead(std::vector<std::wstring> sources);
-    // Stops the reading, after the read under way.
+    // Stops the reading without waiting for the read under way, which ends
+    // on its own thread.
     ~FileReadAhead();
     FileReadAhead(const FileReadAhead&) = delete;
     FileReadAhead& operator=(const FileReadAhead&) = delete;
 
-    bool Started() const { return thread_.valid(); }
+    bool Started() const { return reader_.valid(); }
     // Whether the next file to be taken is `source`, none of it taken yet.
     bool Serves(const std::wstring& source) const;
     // Waits for the next piece of the file being taken. Its reading ends
@@ -55,41 +59,21 @@ public:
     ReadPiece& Take();
     // Gives back the piece that Take returned.
     void Give();
+    // Takes back the Take of a file's first piece, when nothing of it was
+    // used: the next Take returns that piece again.
+    void PutBack();
+
+    struct Shared;  // what the threads and the copy share
 
 private:
-    // A file opened ahead of its reading, or the fault that kept it shut.
-    struct OpenedFile {
-        UniqueHandle file;
-        BY_HANDLE_FILE_INFORMATION info{};
-        DWORD fault = NO_ERROR;
-    };
-
-    static DWORD WINAPI RunOpener(void* self);
-    static DWORD WINAPI RunReader(void* self);
-    void OpenAll();
-    void ReadAll();
-    bool ReadOne(OpenedFile& opened);
-    bool WaitFor(HANDLE semaphore);
-    ReadPiece* FreePiece();
-    void Hand();
-
-    // Opening a file takes the drive's file system several trips, each of
-    // which would leave the drive idle between two files: a thread of its
-    // own opens the next files while the reader reads.
-    static constexpr std::size_t kOpenedAhead = 4;
-    static constexpr std::size_t kPieces = 4;
-    std::vector<std::wstring> sources_;
-    std::array<OpenedFile, kOpenedAhead> opened_;
-    std::size_t openedCount_ = 0;  // by the opener
-    std::size_t readCount_ = 0;    // files taken up by the reader
-    std::array<ReadPiece, kPieces> pieces_;
-    std::size_t written_ = 0;  // pieces filled, by the reader
-    std::size_t taken_ = 0;    // pieces taken, by the copy
+    Shared* shared_;
+    std::size_t taken_ = 0;  // pieces given back
     std::size_t nextFile_ = 0;
     bool midFile_ = false;
+    bool waited_ = false;  // the piece at taken_ is filled and waited for
     ReadPiece abandoned_;  // what Take gives when the reader has gone
     ReadPiece* held_ = nullptr;
-    UniqueHandle stop_, openSlots_, openedFiles_, free_, filled_, opener_, thread_;
+    UniqueHandle opener_, reader_;
 };
 
 }  // namespace zolvan

@@ -57,6 +57,7 @@ struct SplashState {
     RECT bar = {};
     std::wstring statusText;
     bool launchStarted = false;
+    bool showingMessage = false;
     int thousandthsCopied = -1;  // below zero until the copy starts
     TaskbarProgress taskbar;
 };
@@ -166,14 +167,21 @@ void OnLaunchTick(HWND window)
         OnLaunchEnded(window, RunLaunch(window));  // no thread to be had: run it here
 }
 
-// Before the launch the program just ends; during it, the launch is asked to
-// stop and ends the process when it has.
+// Before the launch the program just ends. During it, the launch is asked to
+// stop and the window is hidden at once: the launch may be inside a read that
+// a real drive retries for tens of seconds. Once the read returns, the launch
+// removes its copies and ends the process. An open box keeps its window
+// until it is answered.
 void OnClose(HWND window)
 {
-    if (State().launchStarted)
-        RequestCancel();
-    else
+    auto& state = State();
+    if (!state.launchStarted) {
         DestroyWindow(window);
+        return;
+    }
+    RequestCancel();
+    if (!state.showingMessage)
+        ShowWindow(window, SW_HIDE);
 }
 
 // Redrawn only when the bar grows by a pixel: a CD of small files reports
@@ -192,7 +200,9 @@ void OnProgress(HWND window, int thousandths)
 void OnShowMessage(HWND window, const MessageRequest& request)
 {
     // Style 0: one OK button, no icon.
+    State().showingMessage = true;
     MessageBoxW(window, request.text.c_str(), request.caption.c_str(), MB_OK);
+    State().showingMessage = false;
 }
 
 LRESULT CALLBACK SplashProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -15,7 +15,8 @@
 //   gap_ms       the median time between two answers: the probe's own pace
 //   answers      how many answers it had
 //   found_at, closed_at, gone_at, ended_at   the window showed, Close was
-//                sent, the window was gone, the process had ended
+//                sent, the window was gone (destroyed or hidden), the process
+//                had ended
 //
 // Built by tests/CMakeLists.txt at the launcher's bitness.
 #include <windows.h>
@@ -85,7 +86,7 @@ int wmain(int argc, wchar_t** argv)
     double lastAnswer = found, silence = 0, silenceAt = 0, closedAt = 0;
     std::vector<double> gaps;
     unsigned answers = 0;
-    while (IsWindow(window)) {
+    while (IsWindow(window) && IsWindowVisible(window)) {
         double wait = 1000;  // a hung window gets one message at a time, not a pile
         if (closeAfter >= 0 && closedAt == 0) {
             const double due = found + closeAfter - Milliseconds();

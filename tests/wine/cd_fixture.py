@@ -1,5 +1,6 @@
 """A fixture game CD: the game folder QEB with small files of distinct
-content, laid out as the launcher expects to find it. The file list is
+content, and empty language markers as a real CD may have them, all dated
+CD_DATE, laid out as the launcher expects to find it. The file list is
 written out here a second time, from the game's own layout, so that the
 launcher's list is checked against it rather than against itself. Where
 time matters, make_sized_cd writes the same files at about their real sizes."""
@@ -16,6 +17,8 @@ from rig import build_game
 WORLDS = [("BRIX", "BRI"), ("GLOM", "GLO"), ("SPIRE", "SPI"), ("DWOMAR", "DWO"),
           ("HASKOVAR", "HAK"), ("PLUNE", "PLU")]
 LANGUAGES = ["AL", "FR", "USA"]
+EMPTY = {"MISC/AL.BIN", "MISC/FR.BIN", "MISC/USA.BIN"}  # markers, whose presence alone counts
+CD_DATE = 896_443_200  # 1998-05-29 12:00 UTC: a copy dated now shows
 
 
 def _manifest():
@@ -86,7 +89,8 @@ def make_cd(root, languages=LANGUAGES, only=None, read_only=True):
         if path == "ZOLQEB.EXE":
             build_game(target)
         else:
-            target.write_bytes(f"{path}\r\n".encode() * 3)
+            target.write_bytes(b"" if path in EMPTY else f"{path}\r\n".encode() * 3)
+        os.utime(target, (CD_DATE, CD_DATE))
         contents[path] = target.read_bytes()
         if read_only:
             os.chmod(target, 0o444)

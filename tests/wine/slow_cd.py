@@ -1,13 +1,15 @@
 """A slow CD for the Wine scenarios: a read-only FUSE passthrough whose reads
 are paced to a byte rate, like an optical drive, optionally after a spin-up
 on the first access to anything below its root. It can be scratched (reads of
-some files fail past their first 64 KB, as EIO) and ejected while mounted
-(from then on everything below its root answers EIO).
+some files fail past their first 64 KB, as EIO), have files whose every read
+stalls for STALL_SECONDS first, holding the drive, as a real drive retries a
+bad sector, and be ejected while mounted (from then on everything below its
+root answers EIO).
 
 As a script (plain python3 with Debian's python3-fusepy, also in a chroot):
 
     python3 slow_cd.py SOURCE MOUNTPOINT --rate-mb 1.5 [--spin-up 2] [--log FILE]
-        [--scratched RELATIVE_PATH]... [--ejectable]
+        [--scratched RELATIVE_PATH]... [--stalled RELATIVE_PATH]... [--ejectable]
 
 mounts SOURCE at MOUNTPOINT in the foreground, as root with allow_other so
 that Wine run as another user reads it too. It unmounts itself on SIGTERM
@@ -31,6 +33,7 @@ from pathlib import Path
 
 MB = 1 << 20
 READABLE_BYTES = 64 * 1024  # of a scratched file, before the scratch
+STALL_SECONDS = 20  # that a read of a stalled file waits before it is served
 
 
 class MountOwner:
@@ -79,7 +82,7 @@ class SlowCd(MountOwner):
     """Owns one slow-CD mount at `mountpoint` (made if missing)."""
 
     def __init__(self, source, mountpoint, rate_mb, spin_up=0.0, log=None, timeout=20,
-                 scratched=(), ejectable=False):
+                 scratched=(), stalled=(), ejectable=False):
         Path(mountpoint).mkdir(parents=True, exist_ok=True)
         self.rate = rate_mb * MB
         command = [sys.executable, str(Path(__file__).resolve()), str(source), str(mountpoint),
@@ -88,6 +91,8 @@ class SlowCd(MountOwner):
             command += ["--log", str(log)]
         for relative in scratched:
             command += ["--scratched", relative]
+        for relative in stalled:
+            command += ["--stalled", relative]
         if ejectable:
             command.append("--ejectable")
         super().__init__(command, mountpoint, timeout)
@@ -116,9 +121,10 @@ def _file_system(fuse):
 
         use_ns = True
 
-        def __init__(self, root, rate, spin_up, log, scratched=()):
+        def __init__(self, root, rate, spin_up, log, scratched=(), stalled=()):
             self.root = Path(root)
             self.scratched = {"/" + relative.strip("/") for relative in scratched}
+            self.stalled = {"/" + relative.strip("/") for relative in stalled}
             self.ejected = False
             self.rate = rate
             self.spin_up = spin_up
@@ -192,9 +198,10 @@ def _file_system(fuse):
                     raise fuse.FuseOSError(errno.EIO)
                 size = min(size, READABLE_BYTES - offset)
             data = os.pread(fh, size, offset)
+            stall = STALL_SECONDS if path in self.stalled else 0
             with self.drive_lock:
                 start = max(time.monotonic(), self.free_at)
-                self.free_at = start + len(data) / self.rate
+                self.free_at = start + stall + len(data) / self.rate
                 done = self.free_at
             time.sleep(max(0.0, done - time.monotonic()))
             if self.log:
@@ -219,6 +226,8 @@ def main():
     parser.add_argument("--log", help="appends '<unix time> <bytes> <path>' for each read")
     parser.add_argument("--scratched", action="append", default=[],
                         help="a file, relative to SOURCE, whose reads fail past its first 64 KB")
+    parser.add_argument("--stalled", action="append", default=[],
+                        help=f"a file, relative to SOURCE, whose every read first waits {STALL_SECONDS} s")
     parser.add_argument("--ejectable", action="store_true",
                         help="the kernel keeps no names or attributes, so that an eject shows at once")
     args = parser.parse_args()
@@ -227,7 +236,7 @@ def main():
     mountpoint = os.path.abspath(args.mountpoint)
 
     operations = _file_system(fuse)(args.source, args.rate_mb * MB, args.spin_up, args.log,
-                                    args.scratched)
+                                    args.scratched, args.stalled)
 
     def on_line(chunk):
         if b"eject" in chunk and args.ejectable:

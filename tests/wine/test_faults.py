@@ -21,6 +21,7 @@ import tempfile
 import threading
 import time
 import unittest
+from collections import Counter
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Optional
@@ -119,6 +120,7 @@ class Stage:
         self.log = rig.RigLog(self.scratch / "log")
         self.windows_cwd = None
         self.cd = {}  # what the CD holds: {relative path: bytes}
+        self.cd_root = None  # where: the folder holding QEB
         self.kept = {}  # staged paths that must not hold the CD's copy: bytes, or None (absent)
         self.staging = True  # False: the staged files and dosbox.conf must end as they were
         self.background = []  # run beside the launcher, until it ended
@@ -142,6 +144,7 @@ class Stage:
         root = self.scratch / f"cd-{letter}"
         root.mkdir()
         self.cd = make_cd(root, **kwargs)
+        self.cd_root = root
         for relative, length in dict(large).items():
             source = root / "QEB" / relative
             source.chmod(0o644)
@@ -407,10 +410,21 @@ def old_copy_held_for_good(stage):
 
 
 def old_copy_held_for_a_second(stage):
-    stage.insert_cd()
+    stage.insert_slow_cd({})
     stage.old_copy(HELD)
     release = hold(stage, HELD)
     stage.when_staged(MANIFEST[MANIFEST.index(HELD) - 1], then=lambda: (time.sleep(1), release()))
+    # What was read ahead of the held file serves once it is let go.
+    return lambda test, after: read_once(test, stage)
+
+
+def read_once(test, stage):
+    read = Counter()
+    for line in stage.reads.read_text().splitlines():
+        _, size, path = line.split()
+        read[path[len("/QEB/"):]] += int(size)
+    test.assertEqual({path: read[path] for path in stage.cd if read[path] != len(stage.cd[path])}, {},
+                     "bytes read other than once")
 
 
 def app_folder_not_writable(stage):
@@ -660,7 +674,11 @@ class Faults(unittest.TestCase):
                 expected = stage.kept.get(path, content)
                 self.assertEqual(after.get(path), expected, path)
                 if expected == content:
-                    self.assertTrue((stage.app / path).stat().st_mode & 0o200, f"{path} is read-only")
+                    copy = (stage.app / path).stat()
+                    self.assertTrue(copy.st_mode & 0o200, f"{path} is read-only")
+                    # Windows keeps times in 100 ns.
+                    dated = (stage.cd_root / "QEB" / path).stat().st_mtime_ns // 100 * 100
+                    self.assertEqual(copy.st_mtime_ns, dated, f"{path} is not dated as on the CD")
         else:
             staged = set(MANIFEST) | {"dosbox.conf"}
             self.assertEqual({p: c for p, c in after.items() if p in staged},

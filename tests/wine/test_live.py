@@ -15,7 +15,7 @@ from PIL import Image
 import answer_probe
 import rig
 from cd_fixture import FOLDERS, MANIFEST, make_cd
-from slow_cd import MB, SlowCd
+from slow_cd import MB, STALL_SECONDS, SlowCd
 
 APP = "C:\\Games\\Zolvan"
 RATE_MB = 1.5
@@ -53,10 +53,11 @@ class LiveScenario(unittest.TestCase):
         self.display = rig.Display()
         self.addCleanup(self.display.close)
 
-    def insert_slow_cd(self, rate_mb=RATE_MB, spin_up=0.0):
+    def insert_slow_cd(self, rate_mb=RATE_MB, spin_up=0.0, stalled=()):
         self.cd = make_slow_cd_content(self.scratch / "cd")
         self.reads = self.scratch / "reads"
-        mount = SlowCd(self.scratch / "cd", self.scratch / "drive", rate_mb, spin_up, log=self.reads)
+        mount = SlowCd(self.scratch / "cd", self.scratch / "drive", rate_mb, spin_up, log=self.reads,
+                       stalled=stalled)
         self.addCleanup(mount.close)
         rig.map_drive("e", mount.mountpoint)
 
@@ -204,6 +205,34 @@ class Close(LiveScenario):
         self.assertEqual(after, before)
         self.assertEqual(folders_after, folders)
         self.assertFalse(self.log.wait_until_ended(1) or self.log.started, "the emulator started")
+
+    def test_goes_at_once_while_a_read_hangs_and_ends_once_it_returns(self):
+        # Read a moment after the copy begins, which may take seconds on a
+        # busy machine: Close comes well within its read.
+        stalled = MANIFEST[4]
+        self.insert_slow_cd(stalled=[f"QEB/{stalled}"])
+        (self.app / "SAVE.DAT").write_bytes(b"level 7")
+        before, folders = rig.tree(self.app)
+        probe = self.start_probe(close_after_ms=STALL_SECONDS * 1000 // 3)
+        run = self.launch()
+        report = probe.report(timeout=STALL_SECONDS + 30)
+
+        returned = [float(line.split()[0]) for line in self.reads.read_text().splitlines()
+                    if line.split()[2] == f"/QEB/{stalled}"]
+        self.assertTrue(returned, "the launcher ended before the read returned")
+        returned = returned[0]
+        self.assertLess(returned - STALL_SECONDS, report["closed_at"], "Close came before the read")
+        self.assertLess(report["closed_at"], returned, "the read had returned before Close")
+        gone = report["gone_at"] - report["closed_at"]
+        print(f"the window went {gone * 1000:.0f} ms after Close, during a read that hangs")
+        self.assertLess(gone, 0.5)
+        # Then the copies are removed, and the process ends.
+        self.assertLess(returned, report["ended_at"])
+        self.assertLess(report["ended_at"] - returned, 3.0, report)
+        self.assertEqual(run.messages, [], run.wine_said)
+        self.assertNotEqual(run.exit_code, 0)
+        self.assertEqual(rig.tree(self.app), (before, folders))
+        self.assertFalse(self.log.started, "the emulator started")
 
 
 class WholeChainOnTheSlowCd(LiveScenario):

@@ -139,7 +139,8 @@ class OnADriveThatSeeks(unittest.TestCase):
                     raw = make_iso(self.scratch / "other", self.scratch / "other.iso")
                 self.insert(self.scratch / "tree", raw)
                 staging = self.stage(contents)
-                self.assertEqual(files_read(staging), [f"QEB/{path}" for path in MANIFEST])
+                # An empty file is never read.
+                self.assertEqual(files_read(staging), [f"QEB/{path}" for path in MANIFEST if contents[path]])
                 self.doCleanups()
 
 

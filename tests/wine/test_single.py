@@ -1,7 +1,8 @@
 """One game at a time per app folder, on the real program: a second start
-while the first launcher runs ends quietly, a start while the game runs says
-so and touches nothing, and a start after the game has ended runs as usual.
-Two app folders side by side do not block each other.
+while the first launcher runs ends quietly, also while the first, its window
+closed, still waits for a read to return to remove its copies; a start while
+the game runs says so and touches nothing, and a start after the game has
+ended runs as usual. Two app folders side by side do not block each other.
 
 The emulator here is a real Windows program (standin_emulator.cpp), since
 only a Windows program inherits the handle that keeps the game's marker."""
@@ -13,9 +14,10 @@ import time
 import unittest
 from pathlib import Path
 
+import answer_probe
 import rig
 from cd_fixture import FOLDERS, MANIFEST, make_cd
-from slow_cd import SlowCd
+from slow_cd import STALL_SECONDS, SlowCd
 from test_live import RATE_MB, make_slow_cd_content
 
 APP = "C:\\Games\\Zolvan"
@@ -131,6 +133,38 @@ class OneGameAtATime(unittest.TestCase):
                 time.sleep(0.02)
 
         self.second_start_ends_quietly_and_one_game_starts(copy_has_begun)
+
+    def test_a_second_start_while_the_first_closes_during_a_read_that_hangs(self):
+        app = self.install(APP)
+        stalled = MANIFEST[4]  # read a moment after the copy begins
+        make_slow_cd_content(self.scratch / "stalling-cd")
+        mount = SlowCd(self.scratch / "stalling-cd", self.scratch / "stalling-drive", RATE_MB,
+                       stalled=[f"QEB/{stalled}"])
+        self.addCleanup(mount.close)
+        rig.map_drive("e", mount.mountpoint)
+        probe = answer_probe.Probe(rig.helper("answer_probe"), self.display, close_after_ms=STALL_SECONDS * 1000 // 3)
+        self.addCleanup(probe.close)
+        first, first_runs = self.launch_in_background(APP)
+        shown, deadline = False, time.time() + 30
+        while not shown or self.shown_windows():
+            shown |= bool(self.shown_windows())
+            self.assertLess(time.time(), deadline, "the first window did not come and go")
+            time.sleep(0.05)
+
+        started = time.time()
+        second = self.launch(APP)
+        self.assertTrue(first.is_alive(), "the first launcher did not wait for its read")
+        first.join(STALL_SECONDS + 60)
+
+        self.assertEqual(second.messages, [])
+        self.assertEqual(second.exit_code, 0)
+        self.assertLess(second.ended_at - started, 5, "the second start did not end at once")
+        self.assertEqual((first_runs[0].messages, first_runs[0].exit_code), ([], 1))
+        self.assertEqual([path for path in MANIFEST if (app / path).exists()], [], "copies left")
+        self.assertEqual(self.logs[APP].starts(), [], "an emulator started")
+
+    def shown_windows(self):
+        return rig.xdotool(self.display, "search", "--onlyvisible", "--name", f"^{rig.CAPTION}$")
 
     def test_a_start_while_the_game_runs_says_so_and_touches_nothing(self):
         app = self.install(APP)
