@@ -27,7 +27,7 @@ public:
 
     bool open() {
         // Before the decoder, which keeps its own idea of the file's position.
-        damaged_ = !ogg_ends_whole(*file_);
+        damaged_ = !ogg_intact(*file_);
         if (!file_->seek(0)) return false;
         OpusFileCallbacks callbacks = {read_callback, seek_callback, tell_callback, nullptr};
         opus_ = op_open_callbacks(file_.get(), &callbacks, nullptr, 0, nullptr);

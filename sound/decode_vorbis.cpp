@@ -32,7 +32,7 @@ public:
 
     bool open() {
         // Before the decoder, which keeps its own idea of the file's position.
-        damaged_ = !ogg_ends_whole(*file_);
+        damaged_ = !ogg_intact(*file_);
         if (!file_->seek(0)) return false;
         ov_callbacks callbacks = {read_callback, seek_callback, nullptr, tell_callback};
         if (ov_open_callbacks(file_.get(), &vorbis_, nullptr, 0, callbacks) != 0) return false;

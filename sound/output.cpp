@@ -3,6 +3,7 @@
 #include <speex/speex_resampler.h>
 
 #include <algorithm>
+#include <numeric>
 
 namespace sound {
 namespace {
@@ -15,6 +16,9 @@ constexpr int resampler_quality = SPEEX_RESAMPLER_QUALITY_DESKTOP;
 // How far the resampler's output may fall short of the length computed
 // from the decoder's, by rounding, before it is called damage.
 constexpr std::int64_t rounding_slack = 64;
+// A resampled seek starts where an output frame falls on a source frame,
+// every 44100 / gcd(rate, 44100) frames: at most this far back.
+constexpr std::int64_t longest_alignment = cd_rate / 10;
 
 }  // namespace
 
@@ -49,12 +53,23 @@ bool Output::settle() {
     if (pending_ < 0) return !lost_;
     const std::int64_t target = pending_;
     pending_ = -1;
-    // The source frame at or just before the target: the resampled stream
-    // then starts less than one frame early.
-    const std::int64_t from = target * source_->rate() / cd_rate;
+    std::int64_t start = target;
+    if (resampler_ != nullptr) {
+        // Back to where an output frame falls on a source frame, and past
+        // the filter's reach: the frames from the target on are then those
+        // a read from the start gives there. Without such a frame nearby,
+        // the stream starts less than one frame early.
+        const std::int64_t rate = source_->rate();
+        const std::int64_t step = cd_rate / std::gcd(rate, std::int64_t(cd_rate));
+        const std::int64_t reach = 2 * std::int64_t(speex_resampler_get_output_latency(resampler_)) + 16;
+        start = std::max<std::int64_t>(0, target - reach);
+        if (step <= longest_alignment) start -= start % step;
+    }
+    const std::int64_t from = start * source_->rate() / cd_rate;
     lost_ = !source_->seek(from);
     if (lost_) return false;
-    position_ = target;
+    position_ = start;
+    skip_ = target - start;
     source_position_ = from;
     source_ended_ = false;
     input_.clear();
@@ -112,6 +127,28 @@ std::size_t Output::resample(std::int16_t* into, std::size_t count, bool& ended_
     return done;
 }
 
+std::size_t Output::produce(std::int16_t* into, std::size_t count, bool& ended_short) {
+    count = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), frames_ - position_));
+    std::size_t done = 0;
+    while (done < count && !ended_short) {
+        std::int16_t* at = into + done * 2;
+        std::size_t got = resampler_ != nullptr ? resample(at, count - done, ended_short) : pull(at, count - done, ended_short);
+        if (got == 0) {
+            // A clean end a few frames short of the computed length is rounding: silence fills it.
+            std::int64_t missing = frames_ - position_ - static_cast<std::int64_t>(done);
+            if (ended_short || missing > rounding_slack) {
+                ended_short = true;
+                break;
+            }
+            std::fill(at, into + count * 2, std::int16_t(0));
+            got = count - done;
+        }
+        done += got;
+    }
+    position_ += static_cast<std::int64_t>(done);
+    return done;
+}
+
 Output::Result Output::read(std::int16_t* into, std::size_t count) {
     Result result;
     if (!settle()) {
@@ -119,25 +156,13 @@ Output::Result Output::read(std::int16_t* into, std::size_t count) {
         return result;
     }
     const bool damaged_before = source_->damaged();
-    count = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), frames_ - position_));
     bool ended_short = false;
-    while (result.frames < count && !ended_short) {
-        std::int16_t* at = into + result.frames * 2;
-        std::size_t got = resampler_ != nullptr ? resample(at, count - result.frames, ended_short)
-                                                : pull(at, count - result.frames, ended_short);
-        if (got == 0) {
-            // A clean end a few frames short of the computed length is rounding: silence fills it.
-            std::int64_t missing = frames_ - position_ - static_cast<std::int64_t>(result.frames);
-            if (ended_short || missing > rounding_slack) {
-                ended_short = true;
-                break;
-            }
-            std::fill(at, into + count * 2, std::int16_t(0));
-            got = count - result.frames;
-        }
-        result.frames += got;
+    while (skip_ > 0 && !ended_short) {
+        std::size_t got = produce(into, static_cast<std::size_t>(std::min<std::int64_t>(skip_, count)), ended_short);
+        if (got == 0) break;
+        skip_ -= static_cast<std::int64_t>(got);
     }
-    position_ += static_cast<std::int64_t>(result.frames);
+    if (skip_ == 0) result.frames = produce(into, count, ended_short);
     result.ended = position_ >= frames_ || ended_short;
     result.damaged = ended_short || (source_->damaged() && (!damaged_before || result.ended));
     return result;

@@ -44,12 +44,16 @@ private:
     bool settle();
     std::size_t pull(std::int16_t* into, std::size_t count, bool& ended_short);
     std::size_t resample(std::int16_t* into, std::size_t count, bool& ended_short);
+    // Up to `count` frames, no further than the end; silence for the last
+    // few that rounding leaves out.
+    std::size_t produce(std::int16_t* into, std::size_t count, bool& ended_short);
 
     std::unique_ptr<PcmSource> source_;
     SpeexResamplerState_* resampler_ = nullptr;
     std::int64_t frames_ = 0;
     std::int64_t position_ = 0;      // of the next frame given, at 44.1 kHz
     std::int64_t pending_ = -1;      // a seek not yet made
+    std::int64_t skip_ = 0;          // frames to drop before the sought one
     std::int64_t source_position_ = 0;
     bool lost_ = false;              // a failed seek: nothing until the next
     bool source_ended_ = false;

@@ -51,9 +51,10 @@ std::unique_ptr<PcmSource> open_as(std::unique_ptr<File> file) {
     return source;
 }
 
-// Whether an Ogg file ends with a whole page that closes its stream: a
-// file cut short does not.
-bool ogg_ends_whole(File& file);
+// Whether an Ogg file is whole: pages one after another, each with its
+// checksum right and none missing, the last closing its stream. One read
+// of the file, as fast as the disk.
+bool ogg_intact(File& file);
 
 }  // namespace sound
 

@@ -43,6 +43,7 @@ std::unique_ptr<sound::PcmSource> open_source(const char* name, sound::Format& f
     std::unique_ptr<sound::File> file = sound::File::open(name);
     if (file == nullptr) return nullptr;
     format = sound::detect(*file, name);
+    if (!file->seek(0)) return nullptr;
     switch (format) {
     case sound::Format::vorbis: return sound::open_vorbis(std::move(file));
     case sound::Format::opus: return sound::open_opus(std::move(file));

@@ -1,7 +1,8 @@
 """Audio files of every format the sound library reads, made by the
 reference encoders from tones written here: the left channel 440 Hz, the
-right 660 Hz (a mono file 440 Hz), each at half of full scale with a
-little noise, so that a stretch of it can be told from its neighbours.
+right 660 Hz (a mono file 440 Hz), each at half of full scale, under a
+faint murmur of low tones that never repeats within a second, so that a
+stretch of it can be told from its neighbours after any codec.
 
     make_sound_files.py FOLDER SECONDS [CASE...]
 
@@ -23,15 +24,17 @@ TONES = (440.0, 660.0)
 
 
 def samples(rate, channels, seconds, bits=16):
-    """Interleaved integer samples of the tones at `bits` bits: one second
-    (whole periods of both tones) made and repeated."""
-    noise = random.Random(rate * 10 + channels)
+    """Interleaved integer samples at `bits` bits: one second (whole
+    periods of every tone) made and repeated."""
+    chance = random.Random(7)
+    murmur = [[(chance.randint(40, 300), chance.uniform(0, 2 * math.pi)) for _ in range(4)] for _ in range(channels)]
     full = (1 << (bits - 1)) - 1
     second = []
     for n in range(rate):
         t = n / rate
         for channel in range(channels):
-            value = 0.5 * math.sin(2 * math.pi * TONES[channel] * t) + noise.uniform(-0.1, 0.1)
+            value = 0.5 * math.sin(2 * math.pi * TONES[channel] * t)
+            value += sum(0.05 * math.sin(2 * math.pi * hz * t + phase) for hz, phase in murmur[channel])
             second.append(int(round(value * full)))
     total = int(round(seconds * rate)) * channels
     return (second * (total // len(second) + 1))[:total]

@@ -135,7 +135,9 @@ TEST_P(Decoding, GivesTheToneItWasMadeFromAtCdRate) {
 }
 
 // The frames after a seek to `ms` are those a whole decode has there: the
-// offset between them that matches best (over +-5 ms) is within 1 ms.
+// offset between them that matches best (over +-5 ms) is within 1 ms. The
+// emulator reads on sector by sector; the third and fourth are compared,
+// by when a lossy decoder has settled after its seek.
 TEST_P(Decoding, SeeksToTheMillisecond) {
     const Case& c = GetParam();
     Opened file(path_of(c.name));
@@ -144,20 +146,23 @@ TEST_P(Decoding, SeeksToTheMillisecond) {
     for (std::uint32_t ms : {1234u, 37u, 2500u, 1001u}) {
         SCOPED_TRACE(ms);
         ASSERT_TRUE(Sound_Seek(file.sample, ms));
-        ASSERT_EQ(Sound_Decode(file.sample), sector_bytes);
-        const auto* got = static_cast<const std::int16_t*>(file.sample->buffer);
+        std::vector<std::int16_t> got;
+        for (int sector = 0; sector < 4; ++sector) {
+            ASSERT_EQ(Sound_Decode(file.sample), sector_bytes);
+            const auto* data = static_cast<const std::int16_t*>(file.sample->buffer);
+            got.insert(got.end(), data, data + sector_bytes / 2);
+        }
         const long at = static_cast<long>(ms) * cd_rate / 1000;
-        const long reach = cd_rate * 5 / 1000, skip = 150;  // past the resampler's settling after a seek
+        const long reach = cd_rate * 5 / 1000, from = 2 * 588, to = 4 * 588;
         long best = 0;
         double best_error = -1;
         for (long offset = -reach; offset <= reach; ++offset) {
-            if (at + offset < 0) continue;
+            if (at + offset < 0 || static_cast<std::size_t>((at + offset + to) * 2) > whole.size()) continue;
             double error = 0;
-            for (long i = skip; i < 588; ++i)
-                for (int ch = 0; ch < 2; ++ch) {
-                    double d = double(got[i * 2 + ch]) - whole[(at + offset + i) * 2 + ch];
-                    error += d * d;
-                }
+            for (long i = from * 2; i < to * 2; ++i) {
+                const double d = double(got[i]) - whole[(at + offset) * 2 + i];
+                error += d * d;
+            }
             if (best_error < 0 || error < best_error) {
                 best_error = error;
                 best = offset;
@@ -238,7 +243,9 @@ TEST_P(DamagedFile, FailsCleanly) {
         for (std::uint32_t ms : {0u, 700u, static_cast<std::uint32_t>(length / 176.4)}) {
             if (Sound_Seek(file.sample, ms)) decode_rest(file.sample, &error);
         }
-        if (c.shows) EXPECT_TRUE(error);
+        if (c.shows) {
+            EXPECT_TRUE(error);
+        }
     }
     std::remove(path.c_str());
 }
@@ -255,11 +262,12 @@ std::vector<DamagedCase> damaged_cases() {
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, DamagedFile, testing::ValuesIn(damaged_cases()),
-                         [](const testing::TestParamInfo<DamagedCase>& info) {
-                             const char* damage[] = {"truncated", "garbled", "empty"};
-                             return std::string(info.param.name) + "_" + damage[static_cast<int>(info.param.damage)];
-                         });
+std::string damaged_name(const testing::TestParamInfo<DamagedCase>& info) {
+    static const char* const damage[] = {"truncated", "garbled", "empty"};
+    return std::string(info.param.name) + "_" + damage[static_cast<int>(info.param.damage)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DamagedFile, testing::ValuesIn(damaged_cases()), damaged_name);
 
 TEST(Opening, RefusesWhatItCannotGive) {
     Sound_AudioInfo mono = {AUDIO_S16, 1, cd_rate};
