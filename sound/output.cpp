@@ -10,9 +10,9 @@ namespace {
 
 // Frames asked of a decoder at a time.
 constexpr std::size_t chunk_frames = 4096;
-// speexdsp's "desktop" quality: clean at CD rates and fast enough to
-// decode far ahead of real time.
-constexpr int resampler_quality = SPEEX_RESAMPLER_QUALITY_DESKTOP;
+// speexdsp's default quality: clean at CD rates, and twice as fast as its
+// "desktop" one, which held a 48 kHz Opus track under 100 x real time.
+constexpr int resampler_quality = SPEEX_RESAMPLER_QUALITY_DEFAULT;
 // How far the resampler's output may fall short of the length computed
 // from the decoder's, by rounding, before it is called damage.
 constexpr std::int64_t rounding_slack = 64;

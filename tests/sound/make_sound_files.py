@@ -10,6 +10,7 @@ writes FOLDER/<case>.track for every case of CASES (or those named); the
 name's extension says nothing, so the library must know each by content.
 """
 
+import array
 import math
 import random
 import shutil
@@ -23,35 +24,38 @@ from pathlib import Path
 TONES = (440.0, 660.0)
 
 
-def samples(rate, channels, seconds, bits=16):
-    """Interleaved integer samples at `bits` bits: one second (whole
-    periods of every tone) made and repeated."""
+def pcm_bytes(rate, channels, seconds, bits=16, big_endian=False):
+    """Interleaved samples at `bits` bits, as the file holds them: one
+    second (whole periods of every tone) made and repeated."""
     chance = random.Random(7)
     murmur = [[(chance.randint(40, 300), chance.uniform(0, 2 * math.pi)) for _ in range(4)] for _ in range(channels)]
     full = (1 << (bits - 1)) - 1
-    second = []
+    values = []
     for n in range(rate):
         t = n / rate
         for channel in range(channels):
             value = 0.5 * math.sin(2 * math.pi * TONES[channel] * t)
             value += sum(0.05 * math.sin(2 * math.pi * hz * t + phase) for hz, phase in murmur[channel])
-            second.append(int(round(value * full)))
-    total = int(round(seconds * rate)) * channels
+            values.append(int(round(value * full)))
+    if bits == 8:
+        second = bytes(v + 128 for v in values)  # unsigned, as WAV has it
+    elif bits == 16:
+        samples = array.array("h", values)
+        if (sys.byteorder == "big") != big_endian:
+            samples.byteswap()
+        second = samples.tobytes()
+    else:
+        second = b"".join(v.to_bytes(bits // 8, "big" if big_endian else "little", signed=True) for v in values)
+    total = int(round(seconds * rate)) * channels * bits // 8
     return (second * (total // len(second) + 1))[:total]
 
 
 def write_wav(path, rate, channels, seconds, bits=16):
-    values = samples(rate, channels, seconds, bits)
-    if bits == 8:
-        data = bytes(v + 128 for v in values)
-    else:
-        width = bits // 8
-        data = b"".join(v.to_bytes(width, "little", signed=True) for v in values)
     with wave.open(str(path), "wb") as out:
         out.setnchannels(channels)
         out.setsampwidth(bits // 8)
         out.setframerate(rate)
-        out.writeframes(data)
+        out.writeframes(pcm_bytes(rate, channels, seconds, bits))
 
 
 def extended(value):
@@ -62,9 +66,8 @@ def extended(value):
 
 
 def write_aiff(path, rate, channels, seconds):
-    values = samples(rate, channels, seconds)
-    data = struct.pack(f">{len(values)}h", *values)
-    common = struct.pack(">hIh", channels, len(values) // channels, 16) + extended(rate)
+    data = pcm_bytes(rate, channels, seconds, big_endian=True)
+    common = struct.pack(">hIh", channels, len(data) // (2 * channels), 16) + extended(rate)
     sound = struct.pack(">II", 0, 0) + data
     body = b"AIFF" + b"COMM" + struct.pack(">I", len(common)) + common + b"SSND" + struct.pack(">I", len(sound)) + sound
     path.write_bytes(b"FORM" + struct.pack(">I", len(body)) + body)

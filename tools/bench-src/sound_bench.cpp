@@ -1,11 +1,13 @@
 // The sound library on long tracks, natively, through the emulator's calls:
 //   sound_bench FILE...
-// For each file: decoding speed as a multiple of real time, the cost of
+// For each file: decoding speed as a multiple of real time (in the
+// process's CPU time, which a busy machine disturbs less than wall time), the cost of
 // opening it and of the emulator's length search at mount, and of one seek
 // into its middle with the read that follows; the median of a few runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <cmath>
 #include <vector>
@@ -17,6 +19,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double cpu_since(std::clock_t start) { return double(std::clock() - start) / CLOCKS_PER_SEC; }
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -69,10 +73,10 @@ int main(int argc, char** argv) {
             Sound_Decode(sample);
             seek.push_back(since(start) * 1000);
             Sound_Seek(sample, 0);
-            start = Clock::now();
+            const std::clock_t cpu_start = std::clock();
             while (Sound_Decode(sample) == sample->buffer_size) {
             }
-            decode.push_back(seconds / since(start));
+            decode.push_back(seconds / cpu_since(cpu_start));
             Sound_FreeSample(sample);
         }
         const char* name = argv[i];
