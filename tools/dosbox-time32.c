@@ -117,11 +117,31 @@ PROVIDE(_findnext64, int, (intptr_t handle, struct __finddata64_t *out), {
     return result;
 })
 
+/* 0 (EINVAL) when the times do not fit in 32 bits. */
+static int utimbuf_from_64(struct __utimbuf32 *out, const struct __utimbuf64 *in)
+{
+    if (!fits_32(in->actime) || !fits_32(in->modtime))
+        return 0;
+    out->actime = (__time32_t)in->actime;
+    out->modtime = (__time32_t)in->modtime;
+    return 1;
+}
+
+/* msvcrt.dll 6.x's own _wutime, whose times are 32 bits: the headers call
+ * it _wutime32, which only later msvcrt.dlls export. */
+int __cdecl msvcrt_wutime(const wchar_t *path, struct __utimbuf32 *times) __asm__("__wutime");
+
 PROVIDE(_utime64, int, (const char *path, struct __utimbuf64 *times), {
+    struct __utimbuf32 old;
     if (!times)
         return _utime32(path, NULL);
-    if (!fits_32(times->actime) || !fits_32(times->modtime))
-        return -1;
-    struct __utimbuf32 old = {(__time32_t)times->actime, (__time32_t)times->modtime};
-    return _utime32(path, &old);
+    return utimbuf_from_64(&old, times) ? _utime32(path, &old) : -1;
+})
+
+/* libFLAC's file helpers on Windows name it. */
+PROVIDE(_wutime64, int, (const wchar_t *path, struct __utimbuf64 *times), {
+    struct __utimbuf32 old;
+    if (!times)
+        return msvcrt_wutime(path, NULL);
+    return utimbuf_from_64(&old, times) ? msvcrt_wutime(path, &old) : -1;
 })

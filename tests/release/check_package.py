@@ -27,9 +27,17 @@ from check_release import assert_windows_2000_loads, manifest_execution_levels  
 TOP = "Zolvan/"
 EMULATOR = Path(os.environ["ZOLVAN_DOSBOX_DIR"])  # dosbox.exe and SDL.dll, as built
 # The emulator's licence texts, each with a line its licence surely holds.
+BSD = "Redistribution and use in source and binary forms"
 LICENCES = {"DOSBox-COPYING.txt": "GNU GENERAL PUBLIC LICENSE", "SDL-COPYING.txt": "GNU LESSER GENERAL PUBLIC LICENSE",
             "zlib-LICENSE.txt": "This software is provided 'as-is'",
-            "libpng-LICENSE.txt": "PNG Reference Library License version 2"}
+            "libpng-LICENSE.txt": "PNG Reference Library License version 2",
+            # the audio decoders under our SDL_sound
+            "libogg-COPYING.txt": BSD, "libvorbis-COPYING.txt": BSD, "flac-COPYING.Xiph.txt": BSD,
+            "mpg123-COPYING.txt": "GNU LESSER GENERAL PUBLIC LICENSE", "opus-COPYING.txt": BSD,
+            "opusfile-COPYING.txt": BSD, "speexdsp-COPYING.txt": BSD}
+# The Debian source packages the emulator is built from.
+SOURCE_PACKAGES = ("libsdl1.2", "zlib", "libpng1.6", "dosbox", "libogg", "libvorbis", "flac", "mpg123", "opus",
+                   "opusfile", "speexdsp")
 SOURCE_TOP = "Zolvan-1.00-emulator-source/"
 # The read-me in English, French and German: the players' own Windows code
 # page, 1252, which Notepad reads on every Windows of those languages; a
@@ -131,21 +139,25 @@ class PlayersZip(unittest.TestCase):
     def test_source_zip_holds_the_archives_each_dsc_names_and_the_build_files(self):
         names = {name[len(SOURCE_TOP):] for name in self.source.namelist() if not name.endswith("/")}
         self.assertTrue(all(name.startswith(SOURCE_TOP) for name in self.source.namelist()))
-        tools = HERE.parent.parent / "tools"
-        build_files = ["build-dosbox", "dosbox-time32.c",
-                       *(path.relative_to(tools).as_posix() for path in (tools / "dosbox-patches").glob("*.patch"))]
-        for name in build_files:
-            self.assertEqual(self.source.read(SOURCE_TOP + name), (tools / name).read_bytes())
-        # SDL, zlib, libpng and DOSBox
+        repo = HERE.parent.parent
+        build_files = {"build-dosbox": "tools/build-dosbox", "dosbox-time32.c": "tools/dosbox-time32.c",
+                       **{f"dosbox-patches/{path.name}": f"tools/dosbox-patches/{path.name}"
+                          for path in (repo / "tools/dosbox-patches").glob("*.patch")},
+                       # our SDL_sound, linked into dosbox.exe
+                       **{f"sound/{path.name}": f"sound/{path.name}" for path in (repo / "sound").iterdir()
+                          if path.is_file()}}
+        for name, path in build_files.items():
+            self.assertEqual(self.source.read(SOURCE_TOP + name), (repo / path).read_bytes())
         dscs = sorted(name for name in names if name.endswith(".dsc"))
-        self.assertEqual(len(dscs), 4, names)
+        self.assertEqual(sorted(dsc.split("_")[0] for dsc in dscs), sorted(SOURCE_PACKAGES), names)
         listed = {*build_files, *dscs}
         for dsc in dscs:
             text = self.source.read(SOURCE_TOP + dsc).decode()
             sums = re.search(r"^Checksums-Sha256:\n((?: .*\n)+)", text, re.M).group(1)
             for digest, size, name in (line.split() for line in sums.splitlines()):
-                # DOSBox's Debian patches are not built, and not shipped.
-                if name.startswith("dosbox_") and ".debian." in name:
+                # DOSBox's Debian patches are not built, and not shipped; an
+                # upstream signature is, when the mirror served it.
+                if name.startswith("dosbox_") and ".debian." in name or name.endswith(".asc") and name not in names:
                     continue
                 listed.add(name)
                 with self.subTest(name):

@@ -1,0 +1,67 @@
+// A decoder's frames as CD audio: 44.1 kHz, stereo, signed 16-bit. Mono is
+// spread to both channels; any other rate goes through speexdsp's
+// resampler. Seeks are only checked and remembered until the next read,
+// so that a search of seeks costs no decoding.
+#ifndef ZOLVAN_SOUND_OUTPUT_H
+#define ZOLVAN_SOUND_OUTPUT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "pcm_source.h"
+
+struct SpeexResamplerState_;
+
+namespace sound {
+
+constexpr int cd_rate = 44100;
+
+class Output {
+public:
+    // Throws std::bad_alloc only; null-checks go through usable().
+    explicit Output(std::unique_ptr<PcmSource> source);
+    ~Output();
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    bool usable() const { return source_ != nullptr && (source_->rate() == cd_rate || resampler_ != nullptr); }
+
+    // Every frame at 44.1 kHz.
+    std::int64_t frames() const { return frames_; }
+    // False past the end, the position then unchanged.
+    bool seek(std::int64_t frame);
+
+    struct Result {
+        std::size_t frames = 0;
+        bool ended = false;    // at the end of the audio, or stopped by damage
+        bool damaged = false;  // damage met during this read, or the end came short
+    };
+    // Up to `count` stereo frames into `into`.
+    Result read(std::int16_t* into, std::size_t count);
+
+private:
+    bool settle();
+    std::size_t pull(std::int16_t* into, std::size_t count, bool& ended_short);
+    std::size_t resample(std::int16_t* into, std::size_t count, bool& ended_short);
+    // Up to `count` frames, no further than the end; silence for the last
+    // few that rounding leaves out.
+    std::size_t produce(std::int16_t* into, std::size_t count, bool& ended_short);
+
+    std::unique_ptr<PcmSource> source_;
+    SpeexResamplerState_* resampler_ = nullptr;
+    std::int64_t frames_ = 0;
+    std::int64_t position_ = 0;      // of the next frame given, at 44.1 kHz
+    std::int64_t pending_ = -1;      // a seek not yet made
+    std::int64_t skip_ = 0;          // frames to drop before the sought one
+    std::int64_t source_position_ = 0;
+    bool lost_ = false;              // a failed seek: nothing until the next
+    bool source_ended_ = false;
+    std::vector<std::int16_t> input_;  // stereo frames for the resampler
+    std::size_t input_start_ = 0;
+    std::vector<std::int16_t> mono_;
+};
+
+}  // namespace sound
+
+#endif
