@@ -24,6 +24,7 @@ constexpr std::int64_t longest_alignment = cd_rate / 10;
 
 Output::Output(std::unique_ptr<PcmSource> source) : source_(std::move(source)) {
     const std::int64_t rate = source_->rate();
+    if (source_->frames() > longest_source) return;
     if (rate == cd_rate) {
         frames_ = source_->frames();
         return;

@@ -17,15 +17,22 @@ struct SpeexResamplerState_;
 namespace sound {
 
 constexpr int cd_rate = 44100;
+// Far past the emulator's reach (its lengths are ints of bytes), and small
+// enough that frame arithmetic at any rate stays in 64 bits.
+constexpr std::int64_t longest_source = std::int64_t(1) << 36;
 
 class Output {
 public:
-    // Throws std::bad_alloc only; null-checks go through usable().
+    // A source that cannot be given as CD audio leaves it unusable().
     explicit Output(std::unique_ptr<PcmSource> source);
     ~Output();
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
-    bool usable() const { return source_ != nullptr && (source_->rate() == cd_rate || resampler_ != nullptr); }
+    // Some audio, no longer than a CD image can address, and a resampler
+    // if it needs one.
+    bool usable() const {
+        return frames_ > 0 && source_->frames() <= longest_source && (source_->rate() == cd_rate || resampler_ != nullptr);
+    }
 
     // Every frame at 44.1 kHz.
     std::int64_t frames() const { return frames_; }

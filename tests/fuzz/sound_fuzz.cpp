@@ -12,7 +12,11 @@
 
 namespace {
 
-std::string input_path() { return "/tmp/zolvan-sound-fuzz-" + std::to_string(getpid()) + ".track"; }
+// The input's file, one a process, removed as the process ends.
+struct InputFile {
+    const std::string path = "/tmp/zolvan-sound-fuzz-" + std::to_string(getpid()) + ".track";
+    ~InputFile() { std::remove(path.c_str()); }
+};
 
 // The emulator's length search (its getLength), with a bound on its steps.
 std::uint32_t length_ms(Sound_Sample* sample) {
@@ -38,7 +42,8 @@ void read_sectors(Sound_Sample* sample, int count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = input_path();
+    static const InputFile input;
+    const std::string& path = input.path;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return 0;
     std::fwrite(data, 1, size, file);
