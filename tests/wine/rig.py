@@ -43,6 +43,14 @@ def launcher_exe():
     return Path(os.environ["ZOLVAN_EXE"]).resolve()
 
 
+def launcher_is_32_bit():
+    """Whether the program under test is the 32-bit release: its PE header's
+    machine is i386."""
+    data = launcher_exe().read_bytes()[:4096]
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    return data[pe:pe + 4] == b"PE\0\0" and int.from_bytes(data[pe + 4:pe + 6], "little") == 0x14C
+
+
 def prefix_dir():
     return Path(os.environ.get("ZOLVAN_WINEPREFIX", f"/tmp/zolvan-wine-{os.getuid()}"))
 

@@ -16,7 +16,10 @@ WAVE file beside an ISO; a file of its own in a dump of one BIN a track, or
 an Ogg file named WAVE in the same shape, either beginning with the track's
 pregap; and a digital re-release's GAME.INS, GAME.GOG and Track02.ogg, a
 sheet the emulator reads whatever its name. Each is heard from its first
-note, and a tone of another pitch put in that pregap is not."""
+note, and a tone of another pitch put in that pregap is not. The 32-bit
+release, whose emulator runs through user-mode QEMU at a fraction of the
+speed, plays the Ogg shapes alone: the decoders are the same code in both
+builds, and every shape is heard from the 64-bit one."""
 
 import re
 import shutil
@@ -158,7 +161,8 @@ class MusicOfEveryShapeIsHeard(unittest.TestCase):
         scratch = Path(tempfile.mkdtemp(prefix="zolvan-music-"))
         self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
         first_line = make_cd(scratch / "cd", read_only=False)["HMIDET.386"].split(b"\r\n")[0].decode()
-        for shape, make_image in self.ROWS:
+        rows = [row for row in self.ROWS if "ogg" in row[0].lower()] if rig.launcher_is_32_bit() else self.ROWS
+        for shape, make_image in rows:
             with self.subTest(shape):
                 _, _, found, wav = play(self, scratch, make_image)
                 self.assertEqual(found["cdfile"], first_line, found)  # the data track read through MSCDEX
