@@ -118,7 +118,8 @@ class OnADriveThatSeeks(unittest.TestCase):
         first_file_sector = min(first for first, _ in files.values())
         self.assertEqual([read for read in staging if read.what == "device" and
                           read.sector + read.count > first_file_sector], [])
-        self.assertEqual(files_read(staging), [f"QEB/{path}" for path in MANIFEST])
+        # An empty file is never read.
+        self.assertEqual(files_read(staging), [f"QEB/{path}" for path in MANIFEST if contents[path]])
 
     def test_a_raw_device_that_does_not_show_the_folders_disc_leaves_the_copy_in_the_lists_order(self):
         rows = [
