@@ -394,7 +394,10 @@ def hold(stage, relative):
 
 
 def old_copy_held_for_good(stage):
-    stage.insert_cd()
+    # The drive meanwhile hangs in the read ahead of the next file, which
+    # nobody needs once the copy has failed: the message does not wait for it.
+    stalled = MANIFEST[MANIFEST.index(HELD) + 1]
+    stage.insert_slow_cd({}, stalled=[f"QEB/{stalled}"])
     stage.old_copy(HELD)
     stage.nothing_staged()
     hold(stage, HELD)
@@ -404,6 +407,7 @@ def old_copy_held_for_good(stage):
     def check(test, after):
         test.assertTrue(began, "the copy never came near the held file")
         waited = stage.message_at[0] - began[0]
+        # Tried again for 2 s, then told, long before the stalled read returns.
         test.assertTrue(1.8 <= waited < 6, f"told {waited:.1f} s after reaching the held file")
 
     return check
