@@ -82,6 +82,18 @@ std::optional<std::wstring> FromUtf8(const std::string& bytes, std::size_t from)
     return text;
 }
 
+// The text of UTF-16 after its byte order mark.
+std::wstring FromUtf16(const std::string& bytes, bool bigEndian)
+{
+    std::wstring text;
+    for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        text += static_cast<wchar_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    return text;
+}
+
 std::wstring SettingLine(const std::wstring& key, const std::wstring& value)
 {
     return key + L"=" + value + kLineEnd;
@@ -175,13 +187,10 @@ std::wstring DecodeSettingsText(const std::string& bytes,
             return *text;
         return fromAnsi(bytes.substr(3));
     }
-    if (bytes.rfind("\xFF\xFE", 0) == 0) {
-        std::wstring text;
-        for (std::size_t at = 2; at + 1 < bytes.size(); at += 2)
-            text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[at]) |
-                                         static_cast<unsigned char>(bytes[at + 1]) << 8);
-        return text;
-    }
+    if (bytes.rfind("\xFF\xFE", 0) == 0)
+        return FromUtf16(bytes, false);
+    if (bytes.rfind("\xFE\xFF", 0) == 0)
+        return FromUtf16(bytes, true);
     if (auto text = FromUtf8(bytes, 0))
         return *text;
     return fromAnsi(bytes);

@@ -43,8 +43,8 @@ struct ParsedSettings {
 ParsedSettings ParsePlayerSettings(const std::wstring& text);
 
 // The text of the file's bytes: UTF-8, with or without its byte order mark,
-// or UTF-16 with its mark, as Notepad saves them; any other bytes are in the
-// ANSI code page, which `fromAnsi` reads.
+// or UTF-16, little- or big-endian, with its mark, as Notepad saves them;
+// any other bytes are in the ANSI code page, which `fromAnsi` reads.
 std::wstring DecodeSettingsText(const std::string& bytes,
                                 const std::function<std::wstring(const std::string&)>& fromAnsi);
 

@@ -191,12 +191,22 @@ TEST(PlayerSettings, DecodesWhatNotepadSaves)
         {"utf8_cut_short", "a\xC3", L"ansi:a\u00c3"},
         {"utf8_too_long", "\xC0\xAF", L"ansi:\u00c0\u00af"},
         {"utf16_with_mark", std::string("\xFF\xFE[\0s\0]\0", 8), L"[s]"},
+        {"utf16_big_endian_with_mark", std::string("\xFE\xFF\0[\x20\xAC\0]", 8), L"[\u20ac]"},
         {"empty", "", L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DecodeSettingsText(c.bytes, ansi), c.text);
     }
+}
+
+// `ascii` as Notepad saves it in "UTF-16 BE".
+std::string Utf16BigEndian(const std::string& ascii)
+{
+    std::string bytes = "\xFE\xFF";
+    for (char c : ascii)
+        bytes += {'\0', c};
+    return bytes;
 }
 
 // Read through the seam, each refusal told once, naming the file and line.
@@ -216,6 +226,9 @@ TEST(PlayerSettingsFile, TellsThePlayerWhatKeepsTheGameFromStarting)
         {"too_large", std::string(1024 * 1024 + 1, '#'), {},
          L"The settings file " + kFile + L" could not be read, so Zolvan Zazo cannot start."},
         {"a_bad_line", "[sdl]\r\n\r\nwindow\r\n", {},
+         L"Line 3 of the settings file " + kFile + L" is not one that Zolvan Zazo can read, so the game cannot "
+         L"start:"},
+        {"a_bad_line_in_utf16_big_endian", Utf16BigEndian("[sdl]\r\n\r\nwindow\r\n"), {},
          L"Line 3 of the settings file " + kFile + L" is not one that Zolvan Zazo can read, so the game cannot "
          L"start:"},
         {"autoexec", "[autoexec]\r\n", {},
