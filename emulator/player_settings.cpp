@@ -131,14 +131,13 @@ ParsedSettings ParsePlayerSettings(const std::wstring& text)
     PlayerSection* current = nullptr;
     int number = 0;
     for (std::size_t at = 0; at <= text.size();) {
-        std::size_t end = text.find(L'\n', at);
+        // A lone CR, as old Mac editors saved, ends a line as CR LF and LF do.
+        std::size_t end = text.find_first_of(L"\r\n", at);
         if (end == std::wstring::npos)
             end = text.size();
-        std::wstring raw = text.substr(at, end - at);
-        at = end + 1;
+        const std::wstring raw = text.substr(at, end - at);
+        at = text.compare(end, 2, L"\r\n") == 0 ? end + 2 : end + 1;
         ++number;
-        if (!raw.empty() && raw.back() == L'\r')
-            raw.pop_back();
         const std::wstring line = Trimmed(raw);
         const auto refuse = [&](SettingsFault fault) {
             parsed.fault = fault;

@@ -38,8 +38,8 @@ struct ParsedSettings {
     std::wstring faultText{};   // that line, without its line end
 };
 
-// The file's lines end in LF or CR LF; spaces and tabs around a line, a
-// name, a key or a value do not count, as DOSBox reads them.
+// The file's lines end in CR LF, LF or a lone CR; spaces and tabs around a
+// line, a name, a key or a value do not count, as DOSBox reads them.
 ParsedSettings ParsePlayerSettings(const std::wstring& text);
 
 // The text of the file's bytes: UTF-8, with or without its byte order mark,

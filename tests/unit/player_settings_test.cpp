@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"the_templates_own_values", L"[sdl]\nfullscreen=true\noutput=surface\n", {}},
         MergeCase{"key_on_the_templates_line", L"[sdl]\r\nfullscreen=false\r\n",
                   {{L"fullscreen=true\r\n", L"fullscreen=false\r\n"}}},
+        MergeCase{"lone_cr_line_ends", L"[sdl]\rfullscreen=false\r",
+                  {{L"fullscreen=true\r\n", L"fullscreen=false\r\n"}}},
         MergeCase{"names_regardless_of_case_and_spaces", L"  [SDL]  \n  FullScreen =  false  \n",
                   {{L"fullscreen=true\r\n", L"fullscreen=false\r\n"}}},
         MergeCase{"a_key_of_another_section_alike",  // [gus] has rate too
@@ -164,6 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a_key_of_two_words", L"[sdl]\nfull screen=true\n", kNotALine, 2, L"full screen=true"},
         RefusalCase{"another_kind_of_comment", L"[sdl]\n; window\n", kNotALine, 2, L"; window"},
         RefusalCase{"the_last_line_without_line_end", L"[sdl]\r\n\r\nwindow", kNotALine, 3, L"window"},
+        RefusalCase{"after_lone_cr_line_ends", L"[sdl]\r\rwindow\r", kNotALine, 3, L"window"},
+        RefusalCase{"after_mixed_line_ends", L"[sdl]\r\n# a\rfullscreen=true\n\rwindow\r\n", kNotALine, 5,
+                    L"window"},
         RefusalCase{"the_first_of_two_faults", L"[autoexec]\nwindow\n", SettingsFault::kAutoexec, 1, L"[autoexec]"},
         RefusalCase{"autoexec_in_any_case", L"[sdl]\nfullscreen=false\n\n [AutoExec] \nmount c c:\\\n",
                     SettingsFault::kAutoexec, 4, L" [AutoExec] "}),
