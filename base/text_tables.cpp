@@ -93,7 +93,9 @@ constexpr TextTable kEnglish = {
     L"settings, and start Zolvan.exe again.",
     L"The file is larger than 1 MB, far more than any settings file.",
     L"The CD image {image} names the music file {file}, which DOSBox cannot play: it is not an Ogg Vorbis, "
-    L"Opus, FLAC, MP3, WAV or AIFF file, or it is damaged. Zolvan Zazo cannot start from it."
+    L"Opus, FLAC, MP3, WAV or AIFF file, its sound is stored in a way DOSBox does not decode (more than eight "
+    L"channels, or a WAV or AIFF file compressed in another way), or it is damaged. Zolvan Zazo cannot start "
+    L"from it."
     ZZ_PARAGRAPH L"Please put the track in its place as an OGG, OPUS, FLAC, MP3, WAV or AIFF file, or make the "
     L"image anew from the CD of Zolvan Zazo, or insert the CD, and start Zolvan.exe again.",
 };
@@ -198,8 +200,9 @@ constexpr TextTable kFrench = {
     L"avec les réglages habituels, puis relancer Zolvan.exe.",
     L"Le fichier dépasse 1 Mo, bien plus qu'aucun fichier de réglages.",
     L"L'image de CD {image} désigne le fichier de musique {file}, que DOSBox ne sait pas lire : ce n'est pas "
-    L"un fichier Ogg Vorbis, Opus, FLAC, MP3, WAV ou AIFF, ou il est endommagé. Zolvan Zazo ne peut pas "
-    L"démarrer à partir de cette image."
+    L"un fichier Ogg Vorbis, Opus, FLAC, MP3, WAV ou AIFF, son son est enregistré d'une façon que DOSBox ne "
+    L"décode pas (plus de huit canaux, ou un fichier WAV ou AIFF compressé autrement), ou il est endommagé. "
+    L"Zolvan Zazo ne peut pas démarrer à partir de cette image."
     ZZ_PARAGRAPH L"Veuillez mettre à sa place la piste en fichier OGG, OPUS, FLAC, MP3, WAV ou AIFF, ou refaire "
     L"l'image à partir du CD de Zolvan Zazo, ou insérer le CD, puis relancer Zolvan.exe.",
 };
@@ -305,8 +308,9 @@ constexpr TextTable kGerman = {
     L"um mit den üblichen Einstellungen zu spielen, und starten Sie Zolvan.exe erneut.",
     L"Die Datei ist größer als 1 MB, weit mehr als jede Einstellungsdatei.",
     L"Das CD-Abbild {image} nennt die Musikdatei {file}, die DOSBox nicht abspielen kann: Sie ist keine "
-    L"Ogg-Vorbis-, Opus-, FLAC-, MP3-, WAV- oder AIFF-Datei, oder sie ist beschädigt. Zolvan Zazo kann nicht "
-    L"davon starten."
+    L"Ogg-Vorbis-, Opus-, FLAC-, MP3-, WAV- oder AIFF-Datei, ihr Klang ist auf eine Weise gespeichert, die "
+    L"DOSBox nicht dekodiert (mehr als acht Kanäle oder eine anders komprimierte WAV- oder AIFF-Datei), oder "
+    L"sie ist beschädigt. Zolvan Zazo kann nicht davon starten."
     ZZ_PARAGRAPH L"Bitte legen Sie die Spur als OGG-, OPUS-, FLAC-, MP3-, WAV- oder AIFF-Datei an ihre Stelle, "
     L"erstellen Sie das Abbild neu von der CD von Zolvan Zazo oder legen Sie die CD ein, und starten Sie "
     L"Zolvan.exe erneut.",

@@ -235,8 +235,8 @@ private:
     }
 
     // The emulator opens every file it decodes as it reads the sheet, and
-    // refuses the sheet when one is in no format it knows. The launcher
-    // looks at each file's first bytes as the emulator does, and no further.
+    // refuses the sheet when one is in no format it plays. The launcher asks
+    // the emulator's own probe of each file's headers, and reads no further.
     bool DecodedFilesPlay(const CueSheet& sheet)
     {
         for (const std::string& name : sheet.decodedFiles) {
@@ -244,7 +244,7 @@ private:
             auto bytes = OpenBytes(Beside(path_, file), Beside(asKnown_, file));
             if (!bytes)
                 return false;
-            DiscResult<bool> decoded = BeginsLikeDecodedAudio(*bytes, name);
+            DiscResult<bool> decoded = EmulatorPlays(*bytes, name);
             if (!decoded.ok()) {
                 system_.ShowMessage(
                     ImageNotOpenedMessage(system_.UserLanguage(), Beside(asKnown_, file), bytes->LastReason()),

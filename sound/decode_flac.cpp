@@ -28,11 +28,11 @@ public:
             return false;
         if (frames_ == 0) {
             // No length in the header: count the frames once.
-            std::vector<std::int16_t> scratch(4096 * 2);
             std::int64_t counted = 0;
-            for (std::size_t got; (got = read(scratch.data(), 4096)) > 0;) counted += got;
+            std::vector<std::int16_t> scratch_wide(4096 * static_cast<std::size_t>(channels_));
+            for (std::size_t got; (got = read(scratch_wide.data(), 4096)) > 0;) counted += got;
+            // None: headers and no audio, an empty track.
             frames_ = counted;
-            if (frames_ == 0) return false;
         }
         return seek(0);
     }
@@ -103,12 +103,13 @@ private:
         auto& source = *static_cast<FlacSource*>(self);
         if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO || source.have_info_) return;
         const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
-        if (info.channels < 1 || info.channels > 2 || info.sample_rate < 1000 || info.bits_per_sample < 4 ||
+        if (info.channels < 1 || static_cast<int>(info.channels) > max_channels || info.bits_per_sample < 4 ||
             info.bits_per_sample > 32)
             return;
         source.rate_ = static_cast<int>(info.sample_rate);
         source.channels_ = static_cast<int>(info.channels);
         source.bits_ = static_cast<int>(info.bits_per_sample);
+        if (info.channels > 2) source.speakers_ = wav_speakers(source.channels_, 0);
         source.frames_ = static_cast<std::int64_t>(info.total_samples);
         source.have_info_ = true;
     }

@@ -54,7 +54,7 @@ public:
         off_t told = mpg123_length(handle_);
         if (mpg123_scan(handle_) != MPG123_OK) return false;
         off_t found = mpg123_length(handle_);
-        if (found <= 0) return false;
+        if (found < 0) return false;
         damaged_ = lame_header && std::llabs(static_cast<long long>(told) - found) >= 1152;
         rate_ = static_cast<int>(rate);
         channels_ = 2;

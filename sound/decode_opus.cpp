@@ -36,7 +36,8 @@ public:
         channels_ = 2;
         frames_ = op_pcm_total(opus_, -1);
         if (frames_ < 0) return false;
-        return op_pcm_seek(opus_, 0) == 0;
+        // Headers and no audio: an empty track, already at its end.
+        return frames_ == 0 || op_pcm_seek(opus_, 0) == 0;
     }
 
     std::size_t read(std::int16_t* into, std::size_t count) override {

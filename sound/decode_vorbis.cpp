@@ -38,20 +38,21 @@ public:
         if (ov_open_callbacks(file_.get(), &vorbis_, nullptr, 0, callbacks) != 0) return false;
         open_ = true;
         if (!ov_seekable(&vorbis_)) return false;
-        // Every link of a chained stream must match the first.
+        // Every link of a chained stream must match the first, which
+        // probe() found playable.
         const vorbis_info* first = ov_info(&vorbis_, 0);
-        if (first == nullptr || first->channels < 1 || first->channels > 2 || first->rate < 1000 ||
-            first->rate > 384000)
-            return false;
+        if (first == nullptr || first->channels < 1 || first->channels > max_channels) return false;
         for (int link = 1; link < ov_streams(&vorbis_); ++link) {
             const vorbis_info* info = ov_info(&vorbis_, link);
             if (info == nullptr || info->channels != first->channels || info->rate != first->rate) return false;
         }
         rate_ = static_cast<int>(first->rate);
         channels_ = first->channels;
+        if (channels_ > 2) speakers_ = vorbis_speakers(channels_);
         frames_ = ov_pcm_total(&vorbis_, -1);
         if (frames_ < 0) return false;
-        return ov_pcm_seek(&vorbis_, 0) == 0;
+        // Headers and no audio: an empty track, already at its end.
+        return frames_ == 0 || ov_pcm_seek(&vorbis_, 0) == 0;
     }
 
     std::size_t read(std::int16_t* into, std::size_t count) override {

@@ -17,32 +17,19 @@ bool starts_with(const std::vector<std::uint8_t>& data, std::size_t at, const ch
 }
 
 // The Ogg stream's first packet, whole in its first page.
-Format ogg_kind(File& file) {
+Format ogg_kind(HeaderReader& file) {
     std::uint8_t page[27 + 255 + 8];
-    if (!file.read_at(0, page, 27)) return Format::unknown;
+    if (!file.get(0, page, 27)) return Format::unknown;
     std::size_t segments = page[26];
-    if (!file.read_at(27, page + 27, segments + 8)) return Format::unknown;
+    if (!file.get(27, page + 27, segments + 8)) return Format::unknown;
     const std::uint8_t* packet = page + 27 + segments;
     if (std::memcmp(packet, "\x01vorbis", 7) == 0) return Format::vorbis;
     if (std::memcmp(packet, "OpusHead", 8) == 0) return Format::opus;
     return Format::unknown;
 }
 
-// Past any ID3v2 tags at the start: their 10-byte header gives their size
-// in 7-bit bytes, plus a 10-byte footer if flagged.
-std::int64_t after_id3v2(File& file) {
-    std::int64_t offset = 0;
-    std::uint8_t header[10];
-    while (file.read_at(offset, header, sizeof header) && std::memcmp(header, "ID3", 3) == 0) {
-        if ((header[6] | header[7] | header[8] | header[9]) & 0x80) break;
-        std::int64_t size = (std::int64_t(header[6]) << 21) | (header[7] << 14) | (header[8] << 7) | header[9];
-        offset += 10 + size + ((header[5] & 0x10) ? 10 : 0);
-    }
-    return offset;
-}
-
 bool mp3_extension(const char* name) {
-    const char* dot = std::strrchr(name, '.');
+    const char* dot = name != nullptr ? std::strrchr(name, '.') : nullptr;
     if (dot == nullptr) return false;
     std::string extension;
     for (const char* c = dot + 1; *c; ++c) extension += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
@@ -65,6 +52,19 @@ bool mpeg_frames(const std::vector<std::uint8_t>& data, bool lone) {
 }
 
 }  // namespace
+
+// Each tag's 10-byte header gives its size in 7-bit bytes, plus a 10-byte
+// footer if flagged.
+std::int64_t after_id3v2(HeaderReader& file) {
+    std::int64_t offset = 0;
+    std::uint8_t header[10];
+    while (file.get(offset, header, sizeof header) && std::memcmp(header, "ID3", 3) == 0) {
+        if ((header[6] | header[7] | header[8] | header[9]) & 0x80) break;
+        std::int64_t size = (std::int64_t(header[6]) << 21) | (header[7] << 14) | (header[8] << 7) | header[9];
+        offset += 10 + size + ((header[5] & 0x10) ? 10 : 0);
+    }
+    return offset;
+}
 
 std::size_t mpeg_frame_bytes(const std::uint8_t* h) {
     static const int v1_rates[3][16] = {
@@ -90,9 +90,9 @@ std::size_t mpeg_frame_bytes(const std::uint8_t* h) {
     return static_cast<std::size_t>(per_kbps * kbps * 1000 / rate + padding);
 }
 
-Format detect(File& file, const char* name) {
+Format detect(HeaderReader& file, const char* name) {
     std::vector<std::uint8_t> head(12);
-    if (file.read_at(0, head.data(), head.size())) {
+    if (file.get(0, head.data(), head.size())) {
         if (starts_with(head, 0, "OggS")) return ogg_kind(file);
         if (starts_with(head, 0, "RIFF") && starts_with(head, 8, "WAVE")) return Format::wav;
         if (starts_with(head, 0, "FORM") && (starts_with(head, 8, "AIFF") || starts_with(head, 8, "AIFC")))
@@ -102,7 +102,7 @@ Format detect(File& file, const char* name) {
     std::int64_t window = file.size() - start;
     if (window <= 0) return Format::unknown;
     head.resize(static_cast<std::size_t>(window < std::int64_t(mpeg_window) ? window : mpeg_window));
-    if (!file.read_at(start, head.data(), head.size())) return Format::unknown;
+    if (!file.get(start, head.data(), head.size())) return Format::unknown;
     if (starts_with(head, 0, "fLaC")) return Format::flac;
     if (mpeg_frames(head, false) || (mp3_extension(name) && mpeg_frames(head, true))) return Format::mp3;
     return Format::unknown;

@@ -23,6 +23,7 @@ constexpr std::int64_t longest_alignment = cd_rate / 10;
 }  // namespace
 
 Output::Output(std::unique_ptr<PcmSource> source) : source_(std::move(source)) {
+    if (source_->channels() > 2) downmix_ = std::make_unique<Downmix>(source_->speakers());
     const std::int64_t rate = source_->rate();
     if (source_->frames() > longest_source) return;
     if (rate == cd_rate) {
@@ -85,12 +86,17 @@ bool Output::settle() {
 std::size_t Output::pull(std::int16_t* into, std::size_t count, bool& ended_short) {
     count = std::min<std::size_t>(count, chunk_frames);
     std::size_t got;
-    if (source_->channels() == 2) {
+    const std::size_t channels = static_cast<std::size_t>(source_->channels());
+    if (channels == 2) {
         got = source_->read(into, count);
     } else {
-        mono_.resize(count);
-        got = source_->read(mono_.data(), count);
-        for (std::size_t i = 0; i < got; ++i) into[2 * i] = into[2 * i + 1] = mono_[i];
+        narrow_or_wide_.resize(count * channels);
+        got = source_->read(narrow_or_wide_.data(), count);
+        if (downmix_ != nullptr) {
+            downmix_->apply(narrow_or_wide_.data(), got, into);
+        } else {
+            for (std::size_t i = 0; i < got; ++i) into[2 * i] = into[2 * i + 1] = narrow_or_wide_[i];
+        }
     }
     source_position_ += static_cast<std::int64_t>(got);
     if (got == 0) {
@@ -110,7 +116,12 @@ std::size_t Output::resample(std::int16_t* into, std::size_t count, bool& ended_
             input_.resize(chunk_frames * 2);
             std::size_t got = pull(input_.data(), chunk_frames, ended_short);
             if (got == 0) {
-                if (ended_short) break;
+                if (ended_short) {
+                    // Nothing of this chunk is audio: the next read must
+                    // find the source ended, not a chunk of silence to play.
+                    input_.clear();
+                    break;
+                }
                 // The resampler's latency in silence pushes out its last frames.
                 got = static_cast<std::size_t>(speex_resampler_get_input_latency(resampler_));
                 input_.assign(got * 2, 0);

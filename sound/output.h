@@ -1,6 +1,6 @@
 // A decoder's frames as CD audio: 44.1 kHz, stereo, signed 16-bit. Mono is
-// spread to both channels; any other rate goes through speexdsp's
-// resampler. Seeks are only checked and remembered until the next read,
+// spread to both channels, more than two are mixed down (downmix.h); any
+// other rate goes through speexdsp's resampler. Seeks are only checked and remembered until the next read,
 // so that a search of seeks costs no decoding.
 #ifndef ZOLVAN_SOUND_OUTPUT_H
 #define ZOLVAN_SOUND_OUTPUT_H
@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "downmix.h"
 #include "pcm_source.h"
 
 struct SpeexResamplerState_;
@@ -28,10 +29,10 @@ public:
     ~Output();
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
-    // Some audio, no longer than a CD image can address, and a resampler
-    // if it needs one.
+    // No longer than a CD image can address, and a resampler if it needs
+    // one. No audio at all is an empty track.
     bool usable() const {
-        return frames_ > 0 && source_->frames() <= longest_source && (source_->rate() == cd_rate || resampler_ != nullptr);
+        return source_->frames() <= longest_source && (source_->rate() == cd_rate || resampler_ != nullptr);
     }
 
     // Every frame at 44.1 kHz.
@@ -66,7 +67,8 @@ private:
     bool source_ended_ = false;
     std::vector<std::int16_t> input_;  // stereo frames for the resampler
     std::size_t input_start_ = 0;
-    std::vector<std::int16_t> mono_;
+    std::vector<std::int16_t> narrow_or_wide_;  // a source's frames of one channel, or of more than two
+    std::unique_ptr<Downmix> downmix_;
 };
 
 }  // namespace sound

@@ -1,5 +1,5 @@
-// One decoder's view of a file: signed 16-bit frames of one or two
-// channels, interleaved, at the file's own rate.
+// One decoder's view of a file: signed 16-bit frames of its channels,
+// interleaved, at the file's own rate.
 #ifndef ZOLVAN_SOUND_PCM_SOURCE_H
 #define ZOLVAN_SOUND_PCM_SOURCE_H
 
@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+#include <vector>
+
+#include "downmix.h"
 #include "file.h"
 
 namespace sound {
@@ -16,6 +19,8 @@ public:
     virtual ~PcmSource() = default;
     int rate() const { return rate_; }
     int channels() const { return channels_; }
+    // Which speaker each channel is for, where there are more than two.
+    const std::vector<Speaker>& speakers() const { return speakers_; }
     // Every frame of the file, as its headers or a scan at open found.
     std::int64_t frames() const { return frames_; }
     // Set once the file showed damage: a bad block, a hole, a missing end.
@@ -32,10 +37,11 @@ protected:
     int channels_ = 0;
     std::int64_t frames_ = 0;
     bool damaged_ = false;
+    std::vector<Speaker> speakers_;
 };
 
-// Each opener takes the file; null if it
-// is not of its format, cannot be decoded, or has more than two channels.
+// Each opener takes the file, which probe() found of its format and
+// playable; null if it cannot be decoded after all.
 std::unique_ptr<PcmSource> open_vorbis(std::unique_ptr<File> file);
 std::unique_ptr<PcmSource> open_opus(std::unique_ptr<File> file);
 std::unique_ptr<PcmSource> open_flac(std::unique_ptr<File> file);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SDL_sound.h"
-#include "detect.h"
+#include "probe.h"
 #include "output.h"
 
 namespace {
@@ -23,8 +23,8 @@ const Sound_DecoderInfo decoders[] = {
     {opus_extensions, "Ogg Opus, by opusfile", "Xiph.Org", "https://opus-codec.org/"},
     {flac_extensions, "FLAC, by libFLAC", "Xiph.Org", "https://xiph.org/flac/"},
     {mp3_extensions, "MPEG audio, by libmpg123", "the mpg123 project", "https://www.mpg123.de/"},
-    {wav_extensions, "RIFF/WAVE PCM", "Zolvan", ""},
-    {aiff_extensions, "AIFF and AIFC PCM", "Zolvan", ""},
+    {wav_extensions, "RIFF/WAVE: PCM, float, G.711, IMA and MS ADPCM", "Zolvan", ""},
+    {aiff_extensions, "AIFF and AIFC: PCM, float, G.711", "Zolvan", ""},
 };
 const Sound_DecoderInfo* decoder_list[] = {&decoders[0], &decoders[2], &decoders[1], &decoders[3],
                                            &decoders[4], &decoders[5], nullptr};
@@ -42,8 +42,11 @@ Opened* opened(Sound_Sample* sample) { return sample == nullptr ? nullptr : stat
 std::unique_ptr<sound::PcmSource> open_source(const char* name, sound::Format& format) {
     std::unique_ptr<sound::File> file = sound::File::open(name);
     if (file == nullptr) return nullptr;
-    format = sound::detect(*file, name);
-    if (!file->seek(0)) return nullptr;
+    // The launcher asked the same of this file before it handed the emulator
+    // the CUE sheet that names it.
+    const sound::Probe probe = sound::probe(*file, name);
+    if (probe.verdict != sound::Verdict::plays || !file->seek(0)) return nullptr;
+    format = probe.format;
     switch (format) {
     case sound::Format::vorbis: return sound::open_vorbis(std::move(file));
     case sound::Format::opus: return sound::open_opus(std::move(file));

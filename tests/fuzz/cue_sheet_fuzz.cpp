@@ -13,8 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     FuzzSource music(data, size);
-    zolvan::BeginsLikeDecodedAudio(music, "Track02.ogg");
-    zolvan::BeginsLikeDecodedAudio(music, "Track02.mp3");
+    zolvan::EmulatorPlays(music, "Track02.ogg");
+    zolvan::EmulatorPlays(music, "Track02.mp3");
     const std::vector<std::string> named = zolvan::CueFileNames(text);
     zolvan::DiscResult<zolvan::CueSheet> sheet = zolvan::ParseCueSheet(text);
     if (!sheet) return 0;

@@ -2,7 +2,9 @@
 reference encoders from tones written here: the left channel 440 Hz, the
 right 660 Hz (a mono file 440 Hz), each at half of full scale, under a
 faint murmur of low tones that never repeats within a second, so that a
-stretch of it can be told from its neighbours after any codec.
+stretch of it can be told from its neighbours after any codec. A file of
+more channels holds the same two on its front left and right, in WAV's
+order, and silence on the others.
 
     make_sound_files.py FOLDER SECONDS [CASE...]
 
@@ -34,8 +36,10 @@ def pcm_bytes(rate, channels, seconds, bits=16, big_endian=False):
     for n in range(rate):
         t = n / rate
         for channel in range(channels):
-            value = 0.5 * math.sin(2 * math.pi * TONES[channel] * t)
-            value += sum(0.05 * math.sin(2 * math.pi * hz * t + phase) for hz, phase in murmur[channel])
+            value = 0.0
+            if channel < len(TONES):
+                value = 0.5 * math.sin(2 * math.pi * TONES[channel] * t)
+                value += sum(0.05 * math.sin(2 * math.pi * hz * t + phase) for hz, phase in murmur[channel])
             values.append(int(round(value * full)))
     if bits == 8:
         second = bytes(v + 128 for v in values)  # unsigned, as WAV has it
@@ -73,6 +77,19 @@ def write_aiff(path, rate, channels, seconds):
     path.write_bytes(b"FORM" + struct.pack(">I", len(body)) + body)
 
 
+def write_aifc_g711(path, rate, channels, seconds, law):
+    """AIFF-C of G.711 samples, which SoX encodes but writes into no AIFF-C."""
+    with tempfile.TemporaryDirectory() as scratch:
+        source, samples = Path(scratch) / "source.wav", Path(scratch) / "samples.raw"
+        write_wav(source, rate, channels, seconds)
+        subprocess.run(["sox", str(source), "-t", {"ulaw": "ul", "alaw": "al"}[law], str(samples)], check=True)
+        data = samples.read_bytes()
+    common = struct.pack(">hIh", channels, len(data) // channels, 16) + extended(rate) + law.encode() + b"\0\0"
+    sound = struct.pack(">II", 0, 0) + data
+    body = b"AIFC" + b"COMM" + struct.pack(">I", len(common)) + common + b"SSND" + struct.pack(">I", len(sound)) + sound
+    path.write_bytes(b"FORM" + struct.pack(">I", len(body)) + body)
+
+
 def encoded(command):
     """A case made by an encoder from a WAV source: command(source, out)."""
     def make(out, rate, channels, seconds):
@@ -92,6 +109,14 @@ vorbis = encoded(lambda source, out: ["oggenc", "-Q", "-q", "3", "-o", out, sour
 opus = encoded(lambda source, out: ["opusenc", "--quiet", source, out])
 flac = encoded(lambda source, out: ["flac", "-s", "-f", "-o", out, source])
 mp3 = encoded(lambda source, out: ["lame", "--quiet", "-b", "160", source, out])
+flac_surround = encoded(lambda source, out: ["flac", "-s", "-f", "--channel-map=none", "-o", out, source])
+
+
+def sox(kind, *options):
+    """SoX's encoding of a WAV source, into a file of `kind`."""
+    return encoded(lambda source, out: ["sox", source, *options, "-t", kind, out])
+
+
 mp3_id3 = encoded(lambda source, out: ["lame", "--quiet", "-b", "160", "--add-id3v2", "--tt", "Track 2", source, out])
 
 # name: (maker, rate, channels)
@@ -112,6 +137,17 @@ CASES = {
     "wav-8bit-mono": (pcm(write_wav, bits=8), 22050, 1),
     "aiff": (pcm(write_aiff), 44100, 2),
     "aiff-22k-mono": (pcm(write_aiff), 22050, 1),
+    # the forms within WAV and AIFF, and more channels than two
+    "wav-ima-adpcm": (sox("wav", "-e", "ima-adpcm"), 44100, 2),
+    "wav-ms-adpcm-mono": (sox("wav", "-e", "ms-adpcm"), 22050, 1),
+    "wav-mu-law": (sox("wav", "-e", "u-law"), 44100, 2),
+    "wav-a-law-mono": (sox("wav", "-e", "a-law"), 8000, 1),
+    "wav-float64": (sox("wav", "-e", "floating-point", "-b", "64"), 44100, 2),
+    "aifc-float32": (sox("aifc", "-e", "floating-point", "-b", "32"), 44100, 2),
+    "aifc-mu-law": (pcm(write_aifc_g711, law="ulaw"), 44100, 2),
+    "wav-5.1": (pcm(write_wav), 44100, 6),
+    "flac-5.1": (flac_surround, 48000, 6),
+    "vorbis-5.1": (vorbis, 44100, 6),
 }
 
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SDL_sound.h"
+#include "output.h"
 
 namespace {
 
@@ -92,10 +93,15 @@ int dosbox_length(Sound_Sample* sample) {
     }
 }
 
+// The front left and right at full gain, the centre and surrounds at -3 dB:
+// 5.1 mixed down keeps this much of each front side.
+constexpr double surround_gain = 1 / (1 + 2 * 0.70710678);
+
 struct Case {
     const char* name;
     const char* decoder;  // the first extension of the decoder that reads it
     int channels;
+    double gain = 1;      // of the tones, as they come out
 };
 
 const Case cases[] = {
@@ -105,6 +111,11 @@ const Case cases[] = {
     {"mp3-48k", "MP3", 2},    {"wav", "WAV", 2},             {"wav-22k-mono", "WAV", 1},
     {"wav-48k-24bit", "WAV", 2}, {"wav-8bit-mono", "WAV", 1}, {"aiff", "AIFF", 2},
     {"aiff-22k-mono", "AIFF", 1},
+    {"wav-ima-adpcm", "WAV", 2}, {"wav-ms-adpcm-mono", "WAV", 1}, {"wav-mu-law", "WAV", 2},
+    {"wav-a-law-mono", "WAV", 1}, {"wav-float64", "WAV", 2}, {"aifc-float32", "AIFF", 2},
+    {"aifc-mu-law", "AIFF", 2},
+    {"wav-5.1", "WAV", 6, surround_gain}, {"flac-5.1", "FLAC", 6, surround_gain},
+    {"vorbis-5.1", "OGG", 6, surround_gain},
 };
 
 class Decoding : public testing::TestWithParam<Case> {};
@@ -130,7 +141,7 @@ TEST_P(Decoding, GivesTheToneItWasMadeFromAtCdRate) {
         double energy = 0;
         for (int i = 0; i < cd_rate; ++i) energy += double(frames[(cd_rate + i) * 2 + channel]) * frames[(cd_rate + i) * 2 + channel];
         // Half of full scale: an RMS of 0.35 of it, give or take the codec.
-        EXPECT_NEAR(std::sqrt(energy / cd_rate) / 32767, 0.36, 0.06);
+        EXPECT_NEAR(std::sqrt(energy / cd_rate) / 32767, 0.36 * c.gain, 0.06 * c.gain);
     }
 }
 
@@ -187,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, Decoding, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) {
                              std::string name = info.param.name;
                              for (char& ch : name)
-                                 if (ch == '-') ch = '_';
+                                 if (ch == '-' || ch == '.') ch = '_';
                              return name;
                          });
 
@@ -275,6 +286,71 @@ TEST(Opening, RefusesWhatItCannotGive) {
     Sound_AudioInfo cd = {AUDIO_S16, 2, cd_rate};
     EXPECT_EQ(Sound_NewSampleFromFile((folder() + "/missing.track").c_str(), &cd, sector_bytes), nullptr);
     EXPECT_EQ(Sound_NewSampleFromFile(path_of("wav").c_str(), &cd, 3), nullptr);
+}
+
+// A header and no audio: an empty track, which the emulator measures as
+// none long and reads as ended, without damage.
+TEST(EmptyTrack, OpensWithNoAudio) {
+    const std::string path = testing::TempDir() + "empty.track";
+    const char header[] = "RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x02\x00\x44\xAC\x00\x00"
+                          "\x10\xB1\x02\x00\x04\x00\x10\x00" "data\x00\x00\x00\x00";
+    std::ofstream(path, std::ios::binary).write(header, sizeof header - 1);
+    Opened file(path);
+    ASSERT_NE(file.sample, nullptr);
+    EXPECT_EQ(dosbox_length(file.sample), 0);
+    ASSERT_TRUE(Sound_Seek(file.sample, 0));
+    EXPECT_EQ(Sound_Decode(file.sample), 0u);
+    EXPECT_TRUE(file.sample->flags & SOUND_SAMPLEFLAG_EOF);
+    EXPECT_FALSE(file.sample->flags & SOUND_SAMPLEFLAG_ERROR);
+    std::remove(path.c_str());
+}
+
+// A source whose audio ends early: it claims more frames than it gives,
+// as a file cut short does.
+class EndsEarly final : public sound::PcmSource {
+public:
+    EndsEarly(int rate, std::int64_t claimed, std::int64_t given) : given_(given) {
+        rate_ = rate;
+        channels_ = 2;
+        frames_ = claimed;
+    }
+    std::size_t read(std::int16_t* into, std::size_t count) override {
+        const std::size_t frames = static_cast<std::size_t>(std::min<std::int64_t>(count, given_ - position_));
+        std::fill(into, into + 2 * frames, std::int16_t(1000));
+        position_ += static_cast<std::int64_t>(frames);
+        return frames;
+    }
+    bool seek(std::int64_t frame) override {
+        position_ = frame;
+        return true;
+    }
+
+private:
+    std::int64_t given_;
+    std::int64_t position_ = 0;
+};
+
+// After an early end, reading on without a seek finds the same end, as
+// damage, and gives nothing: at CD rate, and through the resampler.
+TEST(EarlyEnd, StaysAnErrorUntilTheNextSeek) {
+    for (int rate : {cd_rate, 22050, 48000}) {
+        SCOPED_TRACE(rate);
+        sound::Output output(std::make_unique<EndsEarly>(rate, rate, rate / 4));
+        ASSERT_TRUE(output.usable());
+        std::vector<std::int16_t> buffer(588 * 2);
+        sound::Output::Result result;
+        for (int sector = 0; sector < 200 && !result.ended; ++sector) result = output.read(buffer.data(), 588);
+        ASSERT_TRUE(result.ended);
+        EXPECT_TRUE(result.damaged);
+        for (int again = 0; again < 3; ++again) {
+            result = output.read(buffer.data(), 588);
+            EXPECT_EQ(result.frames, 0u);
+            EXPECT_TRUE(result.ended);
+            EXPECT_TRUE(result.damaged);
+        }
+        ASSERT_TRUE(output.seek(0));
+        EXPECT_EQ(output.read(buffer.data(), 588).frames, 588u);
+    }
 }
 
 }  // namespace

@@ -172,8 +172,9 @@ const std::vector<Sentence>& Sentences()
          {kSettings, L"1", L"Zolvan.exe"}, false},
         {"audio_file_unplayable", [](Language l) { return AudioFileUnplayableMessage(l, kImage, L"Track 02.ogg"); },
          L"The CD image C:\\Games\\Zolvan\\ZOLVAN.CUE names the music file Track 02.ogg, which DOSBox cannot play: "
-         L"it is not an Ogg Vorbis, Opus, FLAC, MP3, WAV or AIFF file, or it is damaged. Zolvan Zazo cannot start "
-         L"from it.\r\n\r\nPlease put the track in its place as an OGG, OPUS, FLAC, MP3, WAV or AIFF file, or make "
+         L"it is not an Ogg Vorbis, Opus, FLAC, MP3, WAV or AIFF file, its sound is stored in a way DOSBox does not "
+         L"decode (more than eight channels, or a WAV or AIFF file compressed in another way), or it is damaged. "
+         L"Zolvan Zazo cannot start from it.\r\n\r\nPlease put the track in its place as an OGG, OPUS, FLAC, MP3, WAV or AIFF file, or make "
          L"the image anew from the CD of Zolvan Zazo, or insert the CD, and start Zolvan.exe again.",
          {kImage, L"Track 02.ogg", L"OPUS", L"AIFF", L"Zolvan.exe"}, false},
     };

@@ -155,22 +155,39 @@ def make_track_per_file(tree, folder, title="Zolvan Zazo", tone_hz=440.0, second
         audio, word = folder / f"{title} (Track 2).bin", "BINARY"
         audio.write_bytes(pregap + tone(tone_hz, seconds))
     else:
-        audio, word = folder / f"{title} (Track 2).{kind}", word or MUSIC[kind][0]
+        audio, word = folder / music_name(title, kind), word or MUSIC[kind][0]
         write_music(audio, kind, pregap + tone(tone_hz, seconds))
     return _write_sheet(folder / f"{title}.cue", [
         f'FILE "{data.name}" BINARY', "  TRACK 01 MODE1/2352", "    INDEX 01 00:00:00",
         f'FILE "{audio.name}" {word}', "  TRACK 02 AUDIO", "    INDEX 00 00:00:00", "    INDEX 01 00:02:00"])
 
 
-# How each kind of music file is made from a WAV file, and the type word its
-# FILE line gives.
+def _surround(encode):
+    """`encode` of the track as 5.1, the two front speakers playing it."""
+    def commands(wav, out):
+        six = str(Path(wav).with_suffix(".six.wav"))
+        return [["sox", wav, six, "remix", "1", "2", "0", "0", "0", "0"], *encode(six, out)]
+    return commands
+
+
+# How each kind of music file is made from a WAV file (commands run in
+# turn), and the type word its FILE line gives. A kind's extension is its
+# name up to its first hyphen.
 MUSIC = {
-    "ogg": ("OGG", lambda wav, out: ["oggenc", "-Q", "-o", out, wav]),
-    "mp3": ("MP3", lambda wav, out: ["lame", "--quiet", wav, out]),
-    "flac": ("FLAC", lambda wav, out: ["flac", "-s", "-f", "-o", out, wav]),
-    "opus": ("OPUS", lambda wav, out: ["opusenc", "--quiet", wav, out]),
+    "ogg": ("OGG", lambda wav, out: [["oggenc", "-Q", "-o", out, wav]]),
+    "mp3": ("MP3", lambda wav, out: [["lame", "--quiet", wav, out]]),
+    "flac": ("FLAC", lambda wav, out: [["flac", "-s", "-f", "-o", out, wav]]),
+    "opus": ("OPUS", lambda wav, out: [["opusenc", "--quiet", wav, out]]),
     "wav": ("WAVE", None),
+    "wav-ima-adpcm": ("WAVE", lambda wav, out: [["sox", wav, "-e", "ima-adpcm", "-t", "wav", out]]),
+    "wav-mu-law": ("WAVE", lambda wav, out: [["sox", wav, "-e", "u-law", "-t", "wav", out]]),
+    "flac-5.1": ("FLAC", _surround(lambda wav, out: [["flac", "-s", "-f", "--channel-map=none", "-o", out, wav]])),
+    "ogg-5.1": ("OGG", _surround(lambda wav, out: [["oggenc", "-Q", "-o", out, wav]])),
 }
+
+
+def music_name(stem, kind):
+    return f"{stem} (Track 2).{kind.split('-')[0]}"
 
 
 def write_wav(path, pcm):
@@ -189,7 +206,8 @@ def write_music(path, kind, pcm):
         wav = Path(scratch) / "track.wav" if encode else path
         write_wav(wav, pcm)
         if encode:
-            subprocess.run(encode(str(wav), str(path)), check=True)
+            for command in encode(str(wav), str(path)):
+                subprocess.run(command, check=True)
 
 
 def make_iso_and_music(tree, folder, kind, stem="ZOLVAN", tone_hz=440.0, seconds=4.0):
@@ -200,7 +218,7 @@ def make_iso_and_music(tree, folder, kind, stem="ZOLVAN", tone_hz=440.0, seconds
     folder = Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
     iso = make_iso(tree, folder / f"{stem}.iso")
-    music = folder / f"{stem} (Track 2).{kind}"
+    music = folder / music_name(stem, kind)
     write_music(music, kind, tone(tone_hz, seconds))
     return _write_sheet(folder / f"{stem}.cue", [
         f'FILE "{iso.name}" BINARY', "  TRACK 01 MODE1/2048", "    INDEX 01 00:00:00",

@@ -301,8 +301,9 @@ class BrokenImages(ImageScenario):
                         "again.")),
         ("a CUE naming music that is garbled", garbled_music,
          lambda image: (f"The CD image {image} names the music file ZOLVAN (Track 2).wav, which DOSBox cannot "
-                        "play: it is not an Ogg Vorbis, Opus, FLAC, MP3, WAV or AIFF file, or it is damaged. Zolvan "
-                        "Zazo cannot start from it.\r\n\r\nPlease put the track in its place as an OGG, OPUS, "
+                        "play: it is not an Ogg Vorbis, Opus, FLAC, MP3, WAV or AIFF file, its sound is stored in a "
+                        "way DOSBox does not decode (more than eight channels, or a WAV or AIFF file compressed in "
+                        "another way), or it is damaged. Zolvan Zazo cannot start from it.\r\n\r\nPlease put the track in its place as an OGG, OPUS, "
                         "FLAC, MP3, WAV or AIFF file, or make the image anew from the CD of Zolvan Zazo, or insert "
                         "the CD, and start Zolvan.exe again.")),
         ("a CUE that is garbage", cue_garbage, broken("it is not a CUE sheet that DOSBox can read")),

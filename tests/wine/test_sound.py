@@ -149,6 +149,9 @@ class MusicOfEveryShapeIsHeard(unittest.TestCase):
         # (track 2 as, make_image(cd tree, app folder))
         *((f"{kind} beside an ISO", lambda tree, app, kind=kind: make_iso_and_music(tree, app, kind, tone_hz=CD_TONE))
           for kind in ("ogg", "mp3", "flac", "opus", "wav")),
+        # forms the emulator's decoders once refused while the launcher let them through
+        *((f"{kind} beside an ISO", lambda tree, app, kind=kind: make_iso_and_music(tree, app, kind, tone_hz=CD_TONE))
+          for kind in ("wav-ima-adpcm", "wav-mu-law", "flac-5.1", "ogg-5.1")),
         ("its own BIN, its pregap in it", lambda tree, app: make_track_per_file(tree, app, tone_hz=CD_TONE,
                                                                                 pregap_hz=PREGAP_TONE)),
         ("its own Ogg file named WAVE, its pregap in it",
