@@ -23,11 +23,14 @@ ANALYSIS_RATE = 12000  # enough for tones below 3 kHz
 
 
 def install(home, wav):
-    """Makes `home` (a HOME for Wine) play into the WAV file `wav`."""
+    """Makes `home` (a HOME for Wine) play into the WAV file `wav`, as 16-bit
+    integers: Wine plays 32-bit floats, which the file plugin writes under a
+    header that calls them integers."""
     home = Path(home)
     home.mkdir(parents=True, exist_ok=True)
     (home / ".asoundrc").write_text(
-        'pcm.!default { type file; slave.pcm "null"; file "%s"; format "wav" }\n' % wav)
+        'pcm.!default { type plug; slave { format S16_LE; '
+        'pcm { type file; slave.pcm "null"; file "%s"; format "wav" } } }\n' % wav)
 
 
 @dataclass
