@@ -21,8 +21,8 @@ not. Two rows first do what 0.74-3 got wrong before our patches: a cooked
 read of a sector of the track (after which it decoded each sector short),
 and a play from the track's second sector (which it played as silence). The
 32-bit release, whose emulator runs through user-mode QEMU at a fraction of
-the speed, plays the Ogg shapes alone: the decoders are the same code in
-both builds, and every shape is heard from the 64-bit one."""
+the speed, plays the files beside an ISO alone: each format once, as its
+decoders are built with other flags than the 64-bit one's."""
 
 import re
 import shutil
@@ -182,7 +182,9 @@ class MusicOfEveryShapeIsHeard(unittest.TestCase):
         scratch = Path(tempfile.mkdtemp(prefix="zolvan-music-"))
         self.addCleanup(shutil.rmtree, scratch, ignore_errors=True)
         first_line = make_cd(scratch / "cd", read_only=False)["HMIDET.386"].split(b"\r\n")[0].decode()
-        rows = [row for row in self.ROWS if "ogg" in row[0].lower()] if rig.launcher_is_32_bit() else self.ROWS
+        # The 32-bit release runs through QEMU at a fraction of the speed: each
+        # format once, its decoders being built with other flags.
+        rows = [row for row in self.ROWS if "beside an ISO" in row[0]] if rig.launcher_is_32_bit() else self.ROWS
         for shape, make_image, asks in rows:
             with self.subTest(shape):
                 _, _, found, wav = play(self, scratch, make_image, asks)
