@@ -23,11 +23,14 @@ ANALYSIS_RATE = 12000  # enough for tones below 3 kHz
 
 
 def install(home, wav):
-    """Makes `home` (a HOME for Wine) play into the WAV file `wav`."""
+    """Makes `home` (a HOME for Wine) play into the WAV file `wav`, as 16-bit
+    integers: Wine plays 32-bit floats, which the file plugin writes under a
+    header that calls them integers."""
     home = Path(home)
     home.mkdir(parents=True, exist_ok=True)
     (home / ".asoundrc").write_text(
-        'pcm.!default { type file; slave.pcm "null"; file "%s"; format "wav" }\n' % wav)
+        'pcm.!default { type plug; slave { format S16_LE; '
+        'pcm { type file; slave.pcm "null"; file "%s"; format "wav" } } }\n' % wav)
 
 
 @dataclass
@@ -132,3 +135,22 @@ def tones(found, bands, purity=0.5):
         hz = sorted(w.hz for w in found if low <= w.hz <= high and w.purity >= purity)
         heard[name] = Tone(round(len(hz) * WINDOW, 2), hz[len(hz) // 2] if hz else 0)
     return heard
+
+
+def gaps(wav, shortest=0.0005, longest=0.005, flat=1e-3):
+    """How many runs of a standing signal from `shortest` to `longest`
+    seconds have a moving one on both sides: dropouts inside a tone, such as
+    a sector's worth of zeros (1.7 ms of CD audio). They stand at whatever
+    level the other channels leave, not always at 0. The sink's own pauses
+    between bursts last far longer, and a tone's crests far shorter."""
+    low, high = shortest * wav.mono_rate, longest * wav.mono_rate
+    found, run, moving, previous = 0, 0, False, None
+    for x in wav.mono:
+        if previous is not None and abs(x - previous) < flat:
+            run += 1
+        else:
+            if moving and low <= run <= high:
+                found += 1
+            run, moving = 0, True
+        previous = x
+    return found

@@ -14,6 +14,11 @@
 ;   sb=<DSP version, hex> <blocks the IRQ acknowledged>/<blocks played>
 ;   track2=<MM:SS:FF, its start by MSCDEX's audio track info>
 ;   cdplay=<status word of PLAY AUDIO, hex>
+; CDREAD.TXT, before PLAY AUDIO, a cooked read of track 2's first sector
+; (INT 2Fh AX=1508h, 2048 bytes), as a game reading its CD while it plays:
+;   cdread=<AX after it: 0000, or the error code with a "?" after it>
+; CDSKIP.TXT, PLAY AUDIO from track 2's second sector, not its first:
+;   cdfrom=<MM:SS:FF, where it played from>
 ; and it plays, one after the other:
 ;   a 1000 Hz square wave on the PC speaker (PIT channel 2), 27 ticks;
 ;   a 2000 Hz sine through the Sound Blaster at the BLASTER port, 8-bit
@@ -548,21 +553,14 @@ play_track2:
         mov bx, ioctl_req
         call device_request
         jc .fail
-        mov al, [ioctl_block + 4]       ; minutes, seconds, frames
-        call put_decimal
-        mov al, ':'
-        call put_al
-        mov al, [ioctl_block + 3]
-        call put_decimal
-        mov al, ':'
-        call put_al
-        mov al, [ioctl_block + 2]
-        call put_decimal
-        call crlf
+        mov si, ioctl_block + 2
+        call put_msf
         mov ax, [ioctl_block + 2]       ; frame and second
         mov [play_start], ax
         mov ax, [ioctl_block + 4]       ; minute, 0
         mov [play_start + 2], ax
+        call read_track2_sector
+        call skip_a_frame
         mov dx, k_cdplay
         call put_z
         mov bx, play_req
@@ -578,6 +576,69 @@ play_track2:
         mov dx, k_cdplay
         call put_z
         jmp put_unknown
+
+; With CDREAD.TXT: reads the sector at play_start, cooked, through MSCDEX.
+read_track2_sector:
+        push word [handle]
+        mov dx, crname
+        call open_record
+        jc .done
+        mov dx, k_cdread
+        call put_z
+        mov al, [play_start + 2]        ; sector = (M * 60 + S) * 75 + F - 150
+        mov ah, 60
+        mul ah
+        add al, [play_start + 1]
+        adc ah, 0
+        mov bx, 75
+        mul bx
+        add al, [play_start]
+        adc ah, 0
+        adc dx, 0
+        sub ax, 150
+        sbb dx, 0
+        mov si, dx
+        mov di, ax
+        push ds
+        pop es
+        mov bx, sector
+        mov cx, [cd_drive]
+        mov dx, 1
+        mov ax, 1508h
+        int 2Fh
+        pushf
+        call put_hex
+        popf
+        jnc .close
+        mov al, '?'
+        call put_al
+.close: call crlf
+        call close_record
+.done:  pop word [handle]
+        ret
+
+; With CDSKIP.TXT: play_start one frame later.
+skip_a_frame:
+        push word [handle]
+        mov dx, ckname
+        call open_record
+        jc .done
+        inc byte [play_start]           ; frame
+        cmp byte [play_start], 75
+        jb .put
+        mov byte [play_start], 0
+        inc byte [play_start + 1]       ; second
+        cmp byte [play_start + 1], 60
+        jb .put
+        mov byte [play_start + 1], 0
+        inc byte [play_start + 2]       ; minute
+.put:   mov dx, k_cdfrom
+        call put_z
+        mov si, play_start
+        call put_msf
+        call close_record
+.done:  pop word [handle]
+        ret
 
 ; Sends the request header at DS:BX to the CD's driver; carry when it
 ; reports an error (bit 15 of its status).
@@ -633,6 +694,20 @@ put_hex:
         mov cx, 4
         jmp put
 
+; The frame, second and minute at SI as MM:SS:FF, and the line's end.
+put_msf:
+        mov al, [si + 2]
+        call put_decimal
+        mov al, ':'
+        call put_al
+        mov al, [si + 1]
+        call put_decimal
+        mov al, ':'
+        call put_al
+        mov al, [si]
+        call put_decimal
+        jmp crlf
+
 ; AL (0-99) in two decimal digits.
 put_decimal:
         aam                             ; AH = tens, AL = ones
@@ -645,6 +720,8 @@ put_decimal:
 
 cdname     db 'MSCDEX.TXT', 0
 soname     db 'SOUND.TXT', 0
+crname     db 'CDREAD.TXT', 0
+ckname     db 'CDSKIP.TXT', 0
 k_cd       db 'cd=', 0
 k_cdcheck  db 'cdcheck=', 0
 k_cdfile   db 'cdfile=', 0
@@ -653,6 +730,8 @@ k_ultrasnd db 'ultrasnd=', 0
 k_sb       db 'sb=', 0
 k_track2   db 'track2=', 0
 k_cdplay   db 'cdplay=', 0
+k_cdread   db 'cdread=', 0
+k_cdfrom   db 'cdfrom=', 0
 n_blaster  db 'BLASTER=', 0
 n_ultrasnd db 'ULTRASND=', 0
 cd_path    db '?:\QEB\HMIDET.386', 0
@@ -696,3 +775,4 @@ stop_req   db 13, 0, 85h                ; STOP AUDIO
 
         section .bss
 sb_area    resb 2 * SB_BLOCK            ; the block, in the half that keeps to one page
+sector     resb 2048                    ; CDREAD.TXT's cooked sector
