@@ -162,17 +162,14 @@ class MusicOfEveryShapeIsHeard(unittest.TestCase):
     # What the stand-in game does first, by the record file that asks it:
     # a cooked read of track 2's first sector, or PLAY AUDIO from its second.
     READ_FIRST, FROM_SECOND = "CDREAD.TXT", "CDSKIP.TXT"
-    # Each decoder once, first of the rows.
-    EACH_FORMAT = ("ogg", "mp3", "flac", "opus", "wav")
+    # Each decoder once, first of the rows: what the game does first, and how the row says so.
+    EACH_FORMAT = {"ogg": ("", ()), "mp3": (", a sector of it read first", (READ_FIRST,)),
+                   "flac": (", played from its second sector", (FROM_SECOND,)), "opus": ("", ()), "wav": ("", ())}
     ROWS = [
         # (track 2 as, make_image(cd tree, app folder), what the game does first)
         *((f"{kind} beside an ISO{how}",
            lambda tree, app, kind=kind: make_iso_and_music(tree, app, kind, tone_hz=CD_TONE), asks)
-          for kind, how, asks in (("ogg", "", ()),
-                                  ("mp3", ", a sector of it read first", (READ_FIRST,)),
-                                  ("flac", ", played from its second sector", (FROM_SECOND,)),
-                                  ("opus", "", ()),
-                                  ("wav", "", ()))),
+          for kind, (how, asks) in EACH_FORMAT.items()),
         # forms the emulator's decoders once refused while the launcher let them through
         *((f"{kind} beside an ISO", lambda tree, app, kind=kind: make_iso_and_music(tree, app, kind, tone_hz=CD_TONE),
            ()) for kind in ("wav-ima-adpcm", "wav-mu-law", "flac-5.1", "ogg-5.1")),
