@@ -3,8 +3,11 @@
 // Everything the launch touches outside its own memory goes through this
 // interface: the Win32 side implements it (windows/win32_system.h, one small
 // file per operation) and the unit tests drive the same code through a
-// recording fake (tests/unit/recording_system.h). Paths are Windows
-// paths, formed by the caller; the seam never rewrites them.
+// recording fake (tests/unit/recording_system.h). Paths are the system's
+// own, formed by the caller (base/paths.h); the seam never rewrites them,
+// but where the system's names differ by case and a name of the path is not
+// there as spelled, it takes the one that differs only in case: Linux shows
+// a CD's names in lower case, and the core asks for them as DOS spells them.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "base/language.h"
+#include "base/platform.h"
 
 namespace zolvan {
 
@@ -95,9 +99,25 @@ struct OpenedSectors {
     std::wstring reason;
 };
 
+// A place a game CD may be: the root of a drive's file system ("E:\", or a
+// mount point), the raw device that reads its sectors ("\\.\E:",
+// "/dev/sr0"; empty when there is none), and the letter the emulator gives it.
+struct CdDrive {
+    std::wstring root;
+    std::wstring device;
+    std::wstring dosLetter;
+};
+
 class System {
 public:
     virtual ~System() = default;
+
+    // What this system is, for the emulator's lines and the paths' limits.
+    virtual const Platform& ThePlatform() = 0;
+
+    // The places a game CD may be, in ascending preference: the launch probes
+    // every one and the last that holds the game wins. Nothing is read here.
+    virtual std::vector<CdDrive> CdDrives() = 0;
 
     // The folder of the running program file, as the system gives it: no
     // trailing backslash except at the root of a drive.
@@ -143,7 +163,7 @@ public:
     // Opens the file at `path` for reading, sharing it with other readers.
     virtual OpenedFile OpenReadable(const std::wstring& path) = 0;
 
-    // Opens the raw device of a CD drive, such as "\\.\E:", to read its
+    // Opens the raw device of a CD drive (CdDrive::device) to read its
     // sectors, sharing it with every other reader and writer, as any user
     // may; fails for a drive the system does not know as a CD drive. Never
     // asks the user to insert a medium.
@@ -156,8 +176,8 @@ public:
     // Makes sure the folder exists: succeeds when it is already there.
     virtual Outcome CreateFolder(const std::wstring& path) = 0;
 
-    // Writes `text` as 8-bit text in the system's ANSI code page, whole or not
-    // at all: on failure the file keeps its old content.
+    // Writes `text` as 8-bit text in the system's ANSI code page (on Linux,
+    // UTF-8), whole or not at all: on failure the file keeps its old content.
     virtual Outcome WriteTextFile(const std::wstring& path, const std::wstring& text) = 0;
 
     // Starts `program` with `arguments` in `workingFolder`, with a normal
@@ -210,11 +230,11 @@ public:
     // path itself.
     virtual std::optional<std::wstring> ShortPath(const std::wstring& path) = 0;
 
-    // The length in bytes of `text` in the ANSI code page, or nothing when
-    // the code page cannot hold it without loss.
+    // The length in bytes of `text` in the ANSI code page (on Linux, UTF-8),
+    // or nothing when the code page cannot hold it without loss.
     virtual std::optional<std::size_t> AnsiLength(const std::wstring& text) = 0;
 
-    // The text of 8-bit `bytes` in the ANSI code page.
+    // The text of 8-bit `bytes` in the ANSI code page (on Linux, UTF-8).
     virtual std::wstring FromAnsi(const std::string& bytes) = 0;
 };
 

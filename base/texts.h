@@ -21,8 +21,6 @@ inline constexpr wchar_t kCaption[] = L"Zolvan Zazo";
 inline constexpr wchar_t kSettingsFileTail[] = L"\\ZOLVAN.INI";
 inline constexpr wchar_t kConfigFileTail[] = L"\\dosbox.conf";
 inline constexpr wchar_t kPlayerSettingsTail[] = L"\\settings.txt";
-inline constexpr wchar_t kEmulatorTail[] = L"\\dosbox.exe";
-inline constexpr wchar_t kEmulatorArguments[] = L"-noconsole";
 
 // The splash window's status text, on one line of the label.
 std::wstring StatusText(Language language);

@@ -35,8 +35,11 @@ std::wstring ComposeConfigDocument(const StartupValues& values, const PlayerSett
     }
     // A drive is mounted with its own access, which plays the CD's music; an
     // image through DOSBox's reader, which plays a CUE sheet's audio tracks.
-    if (values.cdImage.empty())
-        document += L"MOUNT " + values.cdLetter + L" " + values.cdRoot + L" -t cdrom -usecd 1 -ioctl";
+    const Platform& platform = values.platform;
+    if (values.cdImage.empty() && platform.quotesCdRoot)
+        document += L"MOUNT " + values.cdLetter + L" \"" + BatchLiteral(values.cdRoot) + L"\"" + platform.cdMountOptions;
+    else if (values.cdImage.empty())
+        document += L"MOUNT " + values.cdLetter + L" " + values.cdRoot + platform.cdMountOptions;
     else
         document += L"IMGMOUNT " + values.cdLetter + L" \"" + BatchLiteral(values.cdImage) + L"\" -t iso";
     document += kLineEnd;

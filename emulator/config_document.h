@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/platform.h"
 #include "emulator/player_settings.h"
 
 namespace zolvan {
@@ -16,6 +17,7 @@ struct StartupValues {
     std::wstring language;   // "al", "fr", "usa" or empty
     std::wstring cdImage{};  // an image of the CD to mount at cdLetter instead
                              // of the drive, spelled as DOSBox must read it
+    Platform platform = kWindowsPlatform;  // the system DOSBox runs on
 };
 
 // A text as a batch line must spell it for DOSBox to read it back unchanged:

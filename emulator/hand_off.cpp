@@ -17,10 +17,12 @@ bool HandOffToEmulator(System& system, const StartupValues& values, const std::w
     }
 
     // DOSBox reads dosbox.conf from its working folder, so it starts in ours.
-    const std::wstring emulator = InFolder(values.appFolder, kEmulatorTail);
-    if (Outcome started = system.StartProgram(emulator, kEmulatorArguments, values.appFolder, gameMarker);
+    const Platform& platform = system.ThePlatform();
+    const std::wstring emulator = InFolder(values.appFolder, platform.emulatorTail);
+    if (Outcome started = system.StartProgram(emulator, platform.emulatorArguments, values.appFolder, gameMarker);
         !started.ok()) {
-        system.ShowMessage(EmulatorNotStartedMessage(system.UserLanguage(), InFolder(folderAsKnown, kEmulatorTail), started.reason),
+        system.ShowMessage(EmulatorNotStartedMessage(system.UserLanguage(), InFolder(folderAsKnown, platform.emulatorTail),
+                                                     started.reason),
                            kCaption);
         return false;
     }

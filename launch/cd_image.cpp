@@ -19,14 +19,8 @@ namespace zolvan {
 
 namespace {
 
-constexpr wchar_t kGameFolder[] = L"QEB\\";
+const std::wstring kGameFolder = kCdGameFolder + std::wstring(L"\\");
 constexpr wchar_t kGameProgram[] = L"ZOLQEB.EXE";
-
-std::wstring FolderOf(const std::wstring& path)
-{
-    const std::size_t last = path.find_last_of(L'\\');
-    return last == std::wstring::npos ? std::wstring() : path.substr(0, last == 2 ? 3 : last);
-}
 
 // The file `name` in the folder of the file at `path`.
 std::wstring Beside(const std::wstring& path, const std::wstring& name)

@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/paths.h"
 #include "base/texts.h"
 #include "disc/iso_volume.h"
 #include "launch/device_bytes.h"
 #include "launch/volume_copy.h"
+#include "staging/manifest.h"
 
 namespace zolvan {
 
@@ -33,7 +35,10 @@ public:
             return std::nullopt;
         return static_cast<std::int64_t>(found->second.length);
     }
-    std::wstring Spelled(const std::wstring& relative) const override { return gameFolder_ + L"\\" + relative; }
+    std::wstring Spelled(const std::wstring& relative) const override
+    {
+        return InFolder(gameFolder_, L"\\" + relative);
+    }
     CopyOutcome Copy(const std::wstring& relative, const std::wstring& destination,
                      const CopyListener& listener) override
     {
@@ -53,21 +58,21 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GameSource> PutInDiscOrder(System& system, const std::wstring& cdGameFolder, StagingPlan& plan)
+std::unique_ptr<GameSource> PutInDiscOrder(System& system, const std::wstring& cdGameFolder,
+                                           const std::wstring& device, StagingPlan& plan)
 {
-    // "E:\QEB": the device "\\.\E:", the folder "QEB" on the disc.
-    if (cdGameFolder.size() < 4 || cdGameFolder.compare(1, 2, L":\\") != 0)
+    if (device.empty())
         return nullptr;
-    OpenedSectors device = system.OpenSectors(L"\\\\.\\" + cdGameFolder.substr(0, 2));
-    if (!device.reader)
+    OpenedSectors sectors = system.OpenSectors(device);
+    if (!sectors.reader)
         return nullptr;
-    auto bytes = std::make_unique<DeviceBytes>(system, std::move(device.reader));
+    auto bytes = std::make_unique<DeviceBytes>(system, std::move(sectors.reader));
     DiscResult<IsoVolume> volume = IsoVolume::Open(*bytes, SectorLayout{});
     if (!volume)
         return nullptr;
     bytes->EndWidening(volume->DeclaredSectors());
 
-    const std::wstring folder = cdGameFolder.substr(3) + L"\\";
+    const std::wstring folder = kCdGameFolder + std::wstring(L"\\");
     std::map<std::wstring, IsoFile> files;
     for (const PlannedCopy& copy : plan.copies) {
         if (system.CancelRequested()) {

@@ -15,9 +15,9 @@ namespace zolvan {
 
 // Puts the plan's copies in the order of their first sectors on the CD whose
 // game folder is `cdGameFolder` (such as "E:\QEB"), as the drive's raw device
-// ("\\.\E:") shows them through the disc reader, and gives the source that
-// reads them from the device in that order: the same files, of the lengths
-// the file system gave, named as there.
+// `device` ("\\.\E:", "/dev/sr0") shows them through the disc reader, and
+// gives the source that reads them from the device in that order: the same
+// files, of the lengths the file system gave, named as there.
 //
 // The order only makes the copy quicker, so it is taken only where it is
 // sure: where the device cannot be opened or read, or its volume does not
@@ -25,6 +25,7 @@ namespace zolvan {
 // disc of several sessions, a drive that refuses raw reads, a file system the
 // reader does not know), the plan keeps its order, nothing is given, and
 // nobody is told. A user who closes meanwhile cancels the plan.
-std::unique_ptr<GameSource> PutInDiscOrder(System& system, const std::wstring& cdGameFolder, StagingPlan& plan);
+std::unique_ptr<GameSource> PutInDiscOrder(System& system, const std::wstring& cdGameFolder,
+                                           const std::wstring& device, StagingPlan& plan);
 
 }  // namespace zolvan

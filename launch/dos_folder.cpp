@@ -1,17 +1,15 @@
 #include "launch/dos_folder.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "base/paths.h"
 #include "base/texts.h"
 #include "staging/manifest.h"
 
 namespace zolvan {
 
 namespace {
-
-// Windows refuses a path of MAX_PATH (260) characters or more, counting the
-// terminating zero, and a copy that fails is skipped without a word.
-constexpr std::size_t kLongestPath = 259;
 
 // DOSBox 0.74 formats "local directory <path>" into a buffer of 256 bytes,
 // where the path ends with the separator that MOUNT appends when it is not
@@ -41,28 +39,36 @@ std::size_t LongestStagedTail()
     return longest;
 }
 
+// A quote would end the quoted path of a MOUNT line, and a line break the
+// line; Windows allows neither in a name, Linux both.
+bool WritableInALine(const std::wstring& path)
+{
+    return std::none_of(path.begin(), path.end(), [](wchar_t c) { return c == L'"' || c < L' ' || c == 0x7F; });
+}
+
 }  // namespace
 
-bool ReachesDosBoxIntact(const FolderSpelling& folder)
+bool ReachesDosBoxIntact(const FolderSpelling& folder, std::size_t longestPath)
 {
-    if (!folder.ansiLength || folder.path.empty())
+    if (!folder.ansiLength || folder.path.empty() || !WritableInALine(folder.path))
         return false;
-    const bool endsInSeparator = folder.path.back() == L'\\';
+    const bool endsInSeparator = folder.path.back() == SeparatorOf(folder.path);
     return *folder.ansiLength + (endsInSeparator ? 0 : 1) <= kMountPathLimit &&
-           folder.path.size() + LongestStagedTail() - (endsInSeparator ? 1 : 0) <= kLongestPath;
+           folder.path.size() + LongestStagedTail() - (endsInSeparator ? 1 : 0) <= longestPath;
 }
 
 bool ImageReachesDosBox(const FolderSpelling& image)
 {
-    return image.ansiLength && !image.path.empty() && *image.ansiLength <= kImageMountPathLimit;
+    return image.ansiLength && !image.path.empty() && WritableInALine(image.path) &&
+           *image.ansiLength <= kImageMountPathLimit;
 }
 
 namespace {
 
-using Reaches = bool (*)(const FolderSpelling&);
+using Reaches = std::function<bool(const FolderSpelling&)>;
 
 std::optional<std::wstring> PickSpelling(const FolderSpelling& asKnown, const std::optional<FolderSpelling>& shortened,
-                                         Reaches reaches)
+                                         const Reaches& reaches)
 {
     if (reaches(asKnown))
         return asKnown.path;
@@ -72,7 +78,7 @@ std::optional<std::wstring> PickSpelling(const FolderSpelling& asKnown, const st
 }
 
 // The path as it is, else its short path, whichever DOSBox takes first.
-std::optional<std::wstring> DosSpelling(System& system, const std::wstring& path, Reaches reaches)
+std::optional<std::wstring> DosSpelling(System& system, const std::wstring& path, const Reaches& reaches)
 {
     const FolderSpelling asKnown{path, system.AnsiLength(path)};
     std::optional<FolderSpelling> shortened;
@@ -85,14 +91,18 @@ std::optional<std::wstring> DosSpelling(System& system, const std::wstring& path
 }  // namespace
 
 std::optional<std::wstring> PickDosFolder(const FolderSpelling& asKnown,
-                                          const std::optional<FolderSpelling>& shortened)
+                                          const std::optional<FolderSpelling>& shortened, std::size_t longestPath)
 {
-    return PickSpelling(asKnown, shortened, ReachesDosBoxIntact);
+    return PickSpelling(asKnown, shortened,
+                        [longestPath](const FolderSpelling& folder) { return ReachesDosBoxIntact(folder, longestPath); });
 }
 
 std::optional<std::wstring> UsableDosFolder(System& system, const std::wstring& appFolder)
 {
-    const auto dosFolder = DosSpelling(system, appFolder, ReachesDosBoxIntact);
+    const std::size_t longestPath = system.ThePlatform().longestPath;
+    const auto dosFolder = DosSpelling(system, appFolder, [longestPath](const FolderSpelling& folder) {
+        return ReachesDosBoxIntact(folder, longestPath);
+    });
     if (!dosFolder) {
         system.ShowMessage(NoDosNameMessage(system.UserLanguage(), appFolder), kCaption);
         return std::nullopt;

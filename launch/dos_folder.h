@@ -19,13 +19,15 @@ struct FolderSpelling {
 };
 
 // True when DOSBox can mount the folder under this spelling, and every
-// staged path in it stays within MAX_PATH.
-bool ReachesDosBoxIntact(const FolderSpelling& folder);
+// staged path in it stays within `longestPath` characters (Platform), beyond
+// which the system's file calls refuse it.
+bool ReachesDosBoxIntact(const FolderSpelling& folder, std::size_t longestPath = kWindowsPlatform.longestPath);
 
 // The folder as the player knows it when that reaches DOSBox intact, else
 // its short path when that does, else nothing.
 std::optional<std::wstring> PickDosFolder(const FolderSpelling& asKnown,
-                                          const std::optional<FolderSpelling>& shortened);
+                                          const std::optional<FolderSpelling>& shortened,
+                                          std::size_t longestPath = kWindowsPlatform.longestPath);
 
 // The spelling to stage into and mount, once the folder is proven writable.
 // Nothing when the player was told why the game cannot start from there.

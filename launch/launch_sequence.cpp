@@ -10,15 +10,12 @@
 #include "launch/player_settings_file.h"
 #include "launch/start_guard.h"
 #include "staging/copy_progress.h"
+#include "staging/manifest.h"
 
 namespace zolvan {
 
 namespace {
 
-// A, B and C are floppies and the system disk: the CD is never there.
-constexpr wchar_t kFirstCdLetter = L'D';
-constexpr wchar_t kLastCdLetter = L'Z';
-constexpr wchar_t kCdGameFolderTail[] = L":\\QEB";
 constexpr wchar_t kCdProbeFileTail[] = L"\\ZOLQEB.EXE";
 
 struct LanguageMarker {
@@ -34,18 +31,22 @@ constexpr LanguageMarker kLanguageMarkers[] = {
     {L"\\MISC\\USA.BIN", L"usa"},
 };
 
-// Every letter is probed and the highest one that holds the game wins. A
-// drive that spins up makes its probe slow, so the user may close meanwhile:
-// then nothing is found.
-std::wstring ProbeDrives(System& system)
+std::wstring GameFolderOn(const CdDrive& drive)
 {
-    std::wstring found;
-    for (wchar_t letter = kFirstCdLetter; letter <= kLastCdLetter; ++letter) {
-        const std::wstring gameFolder = letter + std::wstring(kCdGameFolderTail);
-        if (FileExist(system, gameFolder + kCdProbeFileTail))
-            found = gameFolder;
+    return InFolder(drive.root, L"\\" + std::wstring(kCdGameFolder));
+}
+
+// Every drive is probed and the last one that holds the game wins. A drive
+// that spins up makes its probe slow, so the user may close meanwhile: then
+// nothing is found.
+std::optional<CdDrive> ProbeDrives(System& system)
+{
+    std::optional<CdDrive> found;
+    for (const CdDrive& drive : system.CdDrives()) {
+        if (FileExist(system, InFolder(GameFolderOn(drive), kCdProbeFileTail)))
+            found = drive;
         if (system.CancelRequested())
-            return {};
+            return std::nullopt;
     }
     return found;
 }
@@ -74,10 +75,10 @@ void TellWhyCopyFailed(System& system, const CopyFailure& failure, const LaunchS
     const Language language = system.UserLanguage();
     std::wstring message;
     if (failure.outcome.result == CopyResult::kSourceFailed && !state.sCdImage.empty()) {
-        message = ImageFileNotReadMessage(language, state.sCdImage, L"\\QEB\\" + failure.copy.relative, reason);
+        message = ImageFileNotReadMessage(language, state.sCdImage, L"\\" + (kCdGameFolder + (L"\\" + failure.copy.relative)), reason);
     } else if (failure.outcome.result == CopyResult::kSourceFailed) {
         // A CD that has gone fails every read; a scratch fails one file.
-        message = FileExist(system, state.sCdGameDir + kCdProbeFileTail)
+        message = FileExist(system, InFolder(state.sCdGameDir, kCdProbeFileTail))
                       ? CdFileNotReadMessage(language, failure.copy.source, reason)
                       : CdGoneMessage(language, failure.copy.source, reason);
     } else {
@@ -121,11 +122,15 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     // The game starts from fresh settings on every run.
     system.RemoveFile(InFolder(appFolder, kSettingsFileTail));
 
-    state.sCdGameDir = ProbeDrives(system);
+    const std::optional<CdDrive> drive = ProbeDrives(system);
     if (system.CancelRequested())
         return LaunchEnd::kCancelled;
-    state.sCdRoot = state.sCdGameDir.substr(0, 3);
-    state.sCdLetter = state.sCdGameDir.substr(0, 1);
+    if (drive) {
+        state.sCdGameDir = GameFolderOn(*drive);
+        state.sCdRoot = drive->root;
+        state.sCdLetter = drive->dosLetter;
+        state.sCdDevice = drive->device;
+    }
 
     // A CD in a drive always wins; without one, an image in the app folder.
     std::unique_ptr<GameSource> source;
@@ -168,7 +173,7 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         return LaunchEnd::kFailed;
     StagingPlan plan = PlanStaging(system, *source, *dosFolder);
     if (!plan.cancelled && !state.sCdGameDir.empty()) {
-        if (auto disc = PutInDiscOrder(system, state.sCdGameDir, plan))
+        if (auto disc = PutInDiscOrder(system, state.sCdGameDir, state.sCdDevice, plan))
             source = std::move(disc);
     }
     if (plan.cancelled)
@@ -199,7 +204,8 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     source.reset();
     state.sLanguage = ProbeLanguage(system, *dosFolder);
 
-    const StartupValues values{state.sCdLetter, state.sCdRoot, *dosFolder, state.sLanguage, dosImage};
+    const StartupValues values{state.sCdLetter, state.sCdRoot, *dosFolder, state.sLanguage, dosImage,
+                               system.ThePlatform()};
     const std::wstring gameMarker = GuardNamesFor(appFolder).game;
     return HandOffToEmulator(system, values, appFolder, gameMarker, *settings) ? LaunchEnd::kEmulatorStarted
                                                                     : LaunchEnd::kFailed;

@@ -12,7 +12,8 @@ namespace zolvan {
 struct LaunchState {
     std::wstring sCdGameDir;  // "E:\QEB": the game folder on the CD
     std::wstring sCdRoot;     // "E:\"
-    std::wstring sCdLetter;   // "E"
+    std::wstring sCdLetter;   // "E": DOS's letter for the CD
+    std::wstring sCdDevice;   // "\\.\E:": the drive's raw device, if it has one
     std::wstring sLanguage;   // "al", "fr", "usa" or empty
     std::wstring sCdImage;    // the image played from when no drive holds the
                               // CD, as the player knows its path; else empty

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/paths.h"
 #include "base/system.h"
 
 namespace zolvan {
@@ -29,7 +30,7 @@ public:
     virtual void WillCopy(const std::vector<std::wstring>& relatives) { (void)relatives; }
 };
 
-// The game folder of a CD in a drive, such as "E:\QEB".
+// The game folder of a CD in a drive, such as "E:\QEB" or "/media/cdrom/QEB".
 class DriveSource final : public GameSource {
 public:
     DriveSource(System& system, std::wstring gameFolder)
@@ -43,7 +44,10 @@ public:
     {
         return system_.FileLength(Spelled(relative));
     }
-    std::wstring Spelled(const std::wstring& relative) const override { return gameFolder_ + L"\\" + relative; }
+    std::wstring Spelled(const std::wstring& relative) const override
+    {
+        return InFolder(gameFolder_, L"\\" + relative);
+    }
     CopyOutcome Copy(const std::wstring& relative, const std::wstring& destination,
                      const CopyListener& listener) override
     {

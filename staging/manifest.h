@@ -13,6 +13,10 @@ struct World {
     const wchar_t* prefix;  // of the world's own map and level files
 };
 
+// The folder at the CD's root that holds the game: every manifest path is
+// relative to it there.
+inline constexpr wchar_t kCdGameFolder[] = L"QEB";
+
 // The six worlds, in the order the game lists them.
 const std::vector<World>& Worlds();
 

@@ -21,6 +21,8 @@ public:
     // progress goes nowhere.
     explicit Win32System(HWND window) : window_(window) {}
 
+    const Platform& ThePlatform() override { return kWindowsPlatform; }
+    std::vector<CdDrive> CdDrives() override;
     std::wstring AppFolder() override;
     std::optional<std::int64_t> FileLength(const std::wstring& path) override;
     void RemoveFile(const std::wstring& path) override;

@@ -14,8 +14,20 @@
 
 namespace zolvan::testing {
 
+// Windows' drive letters, as Win32System gives them.
+inline std::vector<CdDrive> DriveLettersDToZ()
+{
+    std::vector<CdDrive> drives;
+    for (wchar_t letter = L'D'; letter <= L'Z'; ++letter)
+        drives.push_back({letter + std::wstring(L":\\"), L"\\\\.\\" + (letter + std::wstring(L":")),
+                          std::wstring(1, letter)});
+    return drives;
+}
+
 class RecordingSystem : public System {
 public:
+    Platform platform = kWindowsPlatform;
+    std::vector<CdDrive> drives = DriveLettersDToZ();
     std::wstring appFolder = L"C:\\Games\\Zolvan";
     std::map<std::wstring, std::int64_t> files;  // path -> length
     // Files with content, such as CD images: read by OpenReadable, listed by
@@ -58,6 +70,8 @@ public:
     std::map<std::wstring, std::wstring> written;  // path -> text
     std::vector<std::pair<std::int64_t, std::int64_t>> progress;  // (done, total) as reported
 
+    const Platform& ThePlatform() override { return platform; }
+    std::vector<CdDrive> CdDrives() override { return drives; }
     std::wstring AppFolder() override { return appFolder; }
 
     std::optional<std::int64_t> FileLength(const std::wstring& path) override

@@ -1,0 +1,33 @@
+// What tells the systems the launcher runs on apart, beyond the seam's
+// operations: how the emulator beside the launcher is named and started, how
+// it mounts a CD in a drive, and how long a path the system's file calls
+// take. Each seam gives its own (System::ThePlatform); the core forms the
+// emulator's lines and checks its paths by it.
+#pragma once
+
+#include <cstddef>
+
+namespace zolvan {
+
+struct Platform {
+    const wchar_t* emulatorTail;       // appended to the app folder, as the tails of base/texts.h
+    const wchar_t* emulatorArguments;  // its command line after the program
+    // What follows "MOUNT <letter> <root>" for a CD in a drive.
+    const wchar_t* cdMountOptions;
+    // The root is written in quotes: a mount point may hold spaces, where a
+    // drive's root ("E:\") never does.
+    bool quotesCdRoot;
+    // The most characters a path may have for the system's file calls.
+    std::size_t longestPath;
+};
+
+// Windows refuses a path of MAX_PATH (260) characters or more, counting the
+// terminating zero, and DOSBox skips a file it cannot copy or open without a
+// word. The drive's own access plays the CD's music.
+inline constexpr Platform kWindowsPlatform{L"\\dosbox.exe", L"-noconsole", L" -t cdrom -usecd 1 -ioctl", false, 259};
+
+// PATH_MAX is 4096 bytes with the terminating zero. DOSBox for Linux finds
+// the drive behind a mount point itself, and plays its music from there.
+inline constexpr Platform kLinuxPlatform{L"\\dosbox", L"", L" -t cdrom", true, 4095};
+
+}  // namespace zolvan
