@@ -76,7 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"image_with_spaces_and_per_cent_signs",
                      {L"D", L"", L"C:\\100% Games", L"usa", L"C:\\100% Games\\My CD.iso"},
                      L"IMGMOUNT D \"C:\\100%% Games\\My CD.iso\" -t iso", L"MOUNT B \"C:\\100%% Games\"",
-                     L"ZOLQEB.EXE ver=usa"}),
+                     L"ZOLQEB.EXE ver=usa"},
+        // DOSBox for Linux: a mount point may hold spaces and per cent signs.
+        DocumentCase{"linux_cd_at_mount_point",
+                     {L"D", L"/media/me/ZOLVAN 100%", L"/home/me/Zolvan", L"usa", L"", kLinuxPlatform},
+                     L"MOUNT D \"/media/me/ZOLVAN 100%%\" -t cdrom", L"MOUNT B \"/home/me/Zolvan\"",
+                     L"ZOLQEB.EXE ver=usa"},
+        DocumentCase{"linux_image", {L"D", L"", L"/home/me/Zolvan", L"fr", L"/home/me/Zolvan/ZOLVAN.CUE", kLinuxPlatform},
+                     L"IMGMOUNT D \"/home/me/Zolvan/ZOLVAN.CUE\" -t iso", L"MOUNT B \"/home/me/Zolvan\"",
+                     L"ZOLQEB.EXE ver=fr"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigDocument, SameInputsGiveTheSameDocument)

@@ -57,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"no_short_path", {kCyrillic, std::nullopt}, std::nullopt, std::nullopt},
         PickCase{"short_path_itself_too_long", Ansi(kTooLong), Ansi(FolderOfLength(240)), std::nullopt},
         PickCase{"short_path_not_representable", {kCyrillic, std::nullopt},
-                 FolderSpelling{kCyrillic, std::nullopt}, std::nullopt}),
+                 FolderSpelling{kCyrillic, std::nullopt}, std::nullopt},
+        // Linux allows what would end DOSBox's quoted path or its line.
+        PickCase{"quote_in_name", Ansi(L"/home/me/say \"hi\""), std::nullopt, std::nullopt},
+        PickCase{"line_break_in_name", Ansi(L"/home/me/two\nlines"), std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The launch with a folder that needs its short path: every file operation
@@ -181,6 +184,7 @@ TEST(ImageReachesDosBox, UpTo246BytesInTheCodePage)
     EXPECT_FALSE(ImageReachesDosBox(Ansi(image + L"X")));
     EXPECT_FALSE(ImageReachesDosBox({image, 247}));  // two bytes a letter somewhere
     EXPECT_FALSE(ImageReachesDosBox({image, std::nullopt}));
+    EXPECT_FALSE(ImageReachesDosBox(Ansi(L"/home/me/\"Zolvan\".iso")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/paths.h"
 #include "base/texts.h"
 #include "recording_system.h"
 #include "staging/manifest.h"
@@ -160,6 +161,35 @@ TEST(LaunchSequence, AppFolderAtTheRootOfADriveGetsOneBackslash)
     EXPECT_EQ(calls[718], L"write X:\\dosbox.conf");
     EXPECT_EQ(calls[719], L"start X:\\dosbox.exe | -noconsole | X:\\");
     EXPECT_NE(system.written.at(L"X:\\dosbox.conf").find(L"\r\nMOUNT B \"X:\\\"\r\n"), std::wstring::npos);
+}
+
+// On Linux the seam lists mount points, the optical drives last; the last
+// one that holds the game wins, DOS calls it D, and every path takes slashes.
+TEST(LaunchSequence, OnLinuxTheLastMountHoldingTheGameWins)
+{
+    RecordingSystem system;
+    system.platform = kLinuxPlatform;
+    system.appFolder = L"/home/me/Zolvan";
+    system.drives = {{L"/mnt/stick", L"", L"D"}, {L"/media/me/ZOLVAN ZAZO", L"/dev/sr0", L"D"},
+                     {L"/media/me/OTHER", L"/dev/sr1", L"D"}};
+    for (const std::wstring root : {L"/mnt/stick", L"/media/me/ZOLVAN ZAZO"})
+        for (const auto& entry : StagingManifest())
+            system.files[InFolder(root, L"\\QEB\\" + entry.RelativePath())] = 100;
+
+    LaunchState state;
+    ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+    EXPECT_EQ(state.sCdGameDir, L"/media/me/ZOLVAN ZAZO/QEB");
+    const auto& calls = system.calls;
+    EXPECT_EQ(calls[3], L"length /mnt/stick/QEB/ZOLQEB.EXE");
+    EXPECT_EQ(calls[5], L"length /media/me/OTHER/QEB/ZOLQEB.EXE");
+    EXPECT_EQ(system.CallsOf(L"raw device "), std::vector<std::wstring>{L"raw device /dev/sr0"});
+    const auto copies = system.CallsOf(L"copy ");
+    ASSERT_EQ(copies.size(), 215u);
+    EXPECT_EQ(copies[9], L"copy /media/me/ZOLVAN ZAZO/QEB/BRIX/ZON_101/ZON.INI -> /home/me/Zolvan/BRIX/ZON_101/ZON.INI");
+    EXPECT_EQ(calls.back(), L"start /home/me/Zolvan/dosbox |  | /home/me/Zolvan");
+    const std::wstring& document = system.written.at(L"/home/me/Zolvan/dosbox.conf");
+    EXPECT_NE(document.find(L"\r\nMOUNT D \"/media/me/ZOLVAN ZAZO\" -t cdrom\r\nMOUNT B \"/home/me/Zolvan\"\r\n"),
+              std::wstring::npos);
 }
 
 struct LanguageCase {
