@@ -1,0 +1,200 @@
+"""Drives the real zolvan, the Linux launcher, with the real Linux DOSBox and
+the stand-in game, on a virtual display, for the native scenarios.
+
+Each scenario runs inside tools/contain: the CDs it mounts are private to
+it and go with it. The launcher writes each message box's text on stderr as
+it shows it, one line each, "Zolvan Zazo: " and the text with its line
+breaks written "\\n"; the rig reads them there and answers each box with
+Return. The game's marker is a lock file in the run's own XDG_RUNTIME_DIR:
+while DOSBox holds it the game runs.
+"""
+
+import fcntl
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+REPO = HERE.parent.parent
+sys.path.insert(0, str(REPO / "tests" / "wine"))
+
+from rig import CAPTION, Display, build_game, tree  # noqa: E402  (shared with the Wine rig)
+
+__all__ = ["CAPTION", "Display", "build_game", "tree"]
+
+SHIPPED_SETTINGS = REPO / "packaging" / "settings.txt"
+RELEASE_FILES = ("zolvan", "dosbox", "settings.txt")
+
+
+def launcher():
+    """The program under test: ZOLVAN_LINUX, as ctest passes it."""
+    return Path(os.environ["ZOLVAN_LINUX"]).resolve()
+
+
+def emulator():
+    """The Linux DOSBox players get (ZOLVAN_LINUX_DOSBOX, as ctest passes it)."""
+    return Path(os.environ["ZOLVAN_LINUX_DOSBOX"]).resolve()
+
+
+def install_app(folder, staging_folders=()):
+    """Lays out an app folder as the release unpacks: the launcher, DOSBox,
+    the settings file and the staging folders."""
+    folder = Path(folder)
+    if folder.exists():
+        shutil.rmtree(folder)
+    folder.mkdir(parents=True)
+    shutil.copy(launcher(), folder / "zolvan")
+    shutil.copy(emulator(), folder / "dosbox")
+    shutil.copy(SHIPPED_SETTINGS, folder / "settings.txt")
+    for relative in staging_folders:
+        (folder / relative).mkdir(parents=True, exist_ok=True)
+    return folder
+
+
+def lower_case_tree(root):
+    """Renames every file and folder under root to lower case, as Linux's
+    iso9660 driver shows a CD's names."""
+    for path in sorted(Path(root).rglob("*"), key=lambda p: len(p.parts), reverse=True):
+        lower = path.with_name(path.name.lower())
+        if lower != path:
+            path.rename(lower)
+
+
+def mount_read_only(source, target):
+    """Shows `source` at `target`, read-only, as a mounted CD: in the
+    scenario's own mount namespace, which drops it when the scenario ends."""
+    Path(target).mkdir(parents=True, exist_ok=True)
+    subprocess.run(["mount", "--bind", str(source), str(target)], check=True)
+    subprocess.run(["mount", "-o", "remount,bind,ro", str(target)], check=True)
+
+
+def unmount(target):
+    subprocess.run(["umount", str(target)], check=True)
+
+
+@dataclass
+class Run:
+    messages: list = field(default_factory=list)  # texts of the message boxes, in order
+    exit_code: int = None
+    ended_at: float = None
+    said: list = field(default_factory=list)  # the launcher's other lines on stderr
+
+
+def _unescape(text):
+    return text.replace("\\n", "\n").replace("\\\\", "\\")
+
+
+def _xdotool(display, *args):
+    result = subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=display.name),
+                            capture_output=True, text=True)
+    return result.stdout.split()
+
+
+def caption_windows(display):
+    return _xdotool(display, "search", "--name", f"^{CAPTION}$")
+
+
+def _answer(display):
+    # The box is the newest window with the caption; it has the focus.
+    for _ in range(50):
+        windows = caption_windows(display)
+        if windows:
+            break
+        time.sleep(0.1)
+    for window in caption_windows(display)[-1:]:
+        _xdotool(display, "windowfocus", "--sync", window)
+        _xdotool(display, "key", "--window", window, "Return")
+        _xdotool(display, "key", "Return")
+
+
+class Session:
+    """What one scenario's runs share: a runtime folder of their own (the
+    markers' lock files) and the emulator's sound, written to a file."""
+
+    def __init__(self):
+        self.runtime = Path(tempfile.mkdtemp(prefix="zolvan-runtime-"))
+        os.chmod(self.runtime, 0o700)
+        self.sound = self.runtime / "sound.raw"
+
+    def close(self):
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def env(self, display, **extra):
+        env = dict(os.environ)
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"):
+            env.pop(name, None)
+        # DOSBox keeps a settings file of its own in the home folder.
+        env.update(DISPLAY=display.name, XDG_RUNTIME_DIR=str(self.runtime), HOME=str(self.runtime),
+                   SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=str(self.sound))
+        env.update({k: str(v) for k, v in extra.items()})
+        return env
+
+    def game_running(self):
+        """Whether a process holds a game marker's lock."""
+        for lock in self.runtime.glob("*game*"):
+            with open(lock, "rb") as f:
+                try:
+                    fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                except BlockingIOError:
+                    return True
+        return False
+
+    def wait_for_game_end(self, timeout=120):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if not self.game_running():
+                return True
+            time.sleep(0.2)
+        return False
+
+    def run_launcher(self, display, app, timeout=60, env=None, on_message=None):
+        """Starts the launcher, answers each box (after on_message(run, text)),
+        and returns once the launcher has ended."""
+        process = subprocess.Popen([str(Path(app) / "zolvan")], cwd="/", env=self.env(display, **(env or {})),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                   errors="replace", start_new_session=True)
+        run = Run()
+        pending = []
+        prefix = CAPTION + ": "
+
+        def read():
+            with process.stderr:
+                for line in process.stderr:
+                    line = line.rstrip("\n")
+                    if line.startswith(prefix):
+                        pending.append(_unescape(line[len(prefix):]))
+                    else:
+                        run.said = run.said[-49:] + [line]
+
+        reader = threading.Thread(target=read, daemon=True)
+        reader.start()
+        deadline = time.time() + timeout
+        try:
+            while process.poll() is None and time.time() < deadline:
+                if pending:
+                    text = pending.pop(0)
+                    run.messages.append(text)
+                    if on_message:
+                        on_message(run, text)
+                    _answer(display)
+                time.sleep(0.1)
+        except BaseException:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            raise
+        if process.poll() is None:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            raise TimeoutError(f"the launcher did not end within {timeout} s; messages: {run.messages}")
+        run.ended_at = time.time()
+        reader.join(2)
+        run.messages.extend(pending)
+        run.exit_code = process.returncode
+        return run
