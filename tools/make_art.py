@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draw the launcher's art: resources/splash.gif and resources/zolvan.ico.
+"""Draw the launcher's art: resources/splash.gif, resources/zolvan.ico and,
+for the Linux desktop's menu, the same icon as resources/zolvan.png.
 
 Everything is drawn here (own lettering, fixed palette, seeded RNG, own GIF
 and ICO writers), so every run on every machine gives the same bytes.
@@ -326,6 +327,16 @@ def write_ico(path, img, mask):
         f.write(head + dib)
 
 
+def write_png_icon(path, img, mask, scale=4):
+    """The icon for a desktop's menu: RGBA, outside the emblem transparent,
+    enlarged by whole pixels so that a menu of 64 or 128 pixels keeps it sharp."""
+    rgba = img.convert("RGBA")
+    rgba.putalpha(mask.convert("L"))
+    rgba.resize((32 * scale, 32 * scale), Image.NEAREST).save(path, optimize=True)
+    back = Image.open(path)
+    require("zolvan.png", {"size": back.size, "mode": back.mode}, {"size": (128, 128), "mode": "RGBA"})
+
+
 def check_ico(path):
     b = open(path, "rb").read()
     w, h, ncol, _, _, bpp, size, off = struct.unpack("<BBBBHHII", b[6:22])
@@ -354,6 +365,7 @@ def main():
     icon, mask = make_icon()
     write_ico(os.path.join(RES, "zolvan.ico"), icon, mask)
     check_ico(os.path.join(RES, "zolvan.ico"))
+    write_png_icon(os.path.join(RES, "zolvan.png"), icon, mask)
     if len(sys.argv) > 1:                       # enlarged previews, kept out of resources/
         splash.convert("RGB").resize((W * 2, H * 2), Image.NEAREST).save(os.path.join(sys.argv[1], "splash.png"))
         icon.convert("RGB").resize((256, 256), Image.NEAREST).save(os.path.join(sys.argv[1], "icon.png"))
