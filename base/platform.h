@@ -19,15 +19,21 @@ struct Platform {
     bool quotesCdRoot;
     // The most characters a path may have for the system's file calls.
     std::size_t longestPath;
+    // What the player's messages call the launcher and the system, and where
+    // a folder of the player's own begins in their example of one.
+    const wchar_t* launcherName;
+    const wchar_t* systemName;
+    const wchar_t* homeFolder;
 };
 
 // Windows refuses a path of MAX_PATH (260) characters or more, counting the
 // terminating zero, and DOSBox skips a file it cannot copy or open without a
 // word. The drive's own access plays the CD's music.
-inline constexpr Platform kWindowsPlatform{L"\\dosbox.exe", L"-noconsole", L" -t cdrom -usecd 1 -ioctl", false, 259};
+inline constexpr Platform kWindowsPlatform{L"\\dosbox.exe", L"-noconsole", L" -t cdrom -usecd 1 -ioctl", false, 259,
+                                           L"Zolvan.exe", L"Windows", L"C:\\"};
 
 // PATH_MAX is 4096 bytes with the terminating zero. DOSBox for Linux finds
 // the drive behind a mount point itself, and plays its music from there.
-inline constexpr Platform kLinuxPlatform{L"\\dosbox", L"", L" -t cdrom", true, 4095};
+inline constexpr Platform kLinuxPlatform{L"\\dosbox", L"", L" -t cdrom", true, 4095, L"zolvan", L"Linux", L"~/"};
 
 }  // namespace zolvan

@@ -20,6 +20,7 @@
 
 #include "base/language.h"
 #include "base/platform.h"
+#include "base/texts.h"
 
 namespace zolvan {
 
@@ -237,5 +238,11 @@ public:
     // The text of 8-bit `bytes` in the ANSI code page (on Linux, UTF-8).
     virtual std::wstring FromAnsi(const std::string& bytes) = 0;
 };
+
+// The player, as the launcher's messages address them.
+inline Reader ReaderOf(System& system)
+{
+    return {system.UserLanguage(), system.ThePlatform()};
+}
 
 }  // namespace zolvan

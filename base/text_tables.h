@@ -1,6 +1,9 @@
 // Each language's texts, as whole sentences with named places in braces,
 // such as {file}. A place is filled in by base/texts.cpp; each text below
 // lists the places it has, and every language's text has the same ones.
+// Any text may also name the launcher's program ({launcher}), the system
+// ({system}) and an example of a folder of the player's own ({example}), as
+// the reader's system has them (base/texts.h).
 #pragma once
 
 #include "base/language.h"
@@ -43,6 +46,9 @@ struct TextTable {
     const wchar_t* settingsNotRead;         // {file} {reason}
     const wchar_t* settingsTooLarge;        // a reason, in place of the system's
     const wchar_t* audioFileUnplayable;  // {image} {file}: a sheet's music file DOSBox cannot decode
+    // The folder of games in the example of a folder of the player's own
+    // ({example}: "C:\Games\Zolvan" on Windows).
+    const wchar_t* gamesFolder;
 };
 
 const TextTable& TextsIn(Language language);

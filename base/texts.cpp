@@ -17,7 +17,7 @@ struct Field {
 // The text with each {name} that `fields` holds replaced by its value, in
 // one pass: a value that holds braces itself, such as a folder named
 // "{file}", stays as it is. A place without a field is left standing.
-std::wstring Fill(std::wstring_view text, std::initializer_list<Field> fields)
+std::wstring FillFields(std::wstring_view text, std::initializer_list<Field> fields)
 {
     std::wstring filled;
     for (std::size_t at = 0; at < text.size();) {
@@ -40,9 +40,21 @@ std::wstring Fill(std::wstring_view text, std::initializer_list<Field> fields)
     return filled;
 }
 
-std::wstring Tenths(Language language, std::int64_t tenths)
+// The text with its places filled from `fields`, and those every text may
+// have from the reader's system.
+std::wstring Fill(const Reader& reader, std::wstring_view text, std::initializer_list<Field> fields)
 {
-    return Fill(TextsIn(language).megabytes,
+    const Platform& platform = *reader.platform;
+    // The home folder ends with the system's separator: "C:\\", "~/".
+    const std::wstring home = platform.homeFolder;
+    const std::wstring example = home + TextsIn(reader.language).gamesFolder + home.back() + L"Zolvan";
+    std::wstring filled = FillFields(text, fields);
+    return FillFields(filled, {{L"launcher", platform.launcherName}, {L"system", platform.systemName}, {L"example", example}});
+}
+
+std::wstring Tenths(const Reader& reader, std::int64_t tenths)
+{
+    return Fill(reader, TextsIn(reader.language).megabytes,
                 {{L"whole", std::to_wstring(tenths / 10)}, {L"tenth", std::to_wstring(tenths % 10)}});
 }
 
@@ -53,20 +65,20 @@ std::wstring StatusText(Language language)
     return TextsIn(language).status;
 }
 
-std::wstring MissingCdMessage(Language language)
+std::wstring MissingCdMessage(const Reader& reader)
 {
-    return TextsIn(language).missingCd;
+    return TextsIn(reader.language).missingCd;
 }
 
-std::wstring AlreadyRunningMessage(Language language)
+std::wstring AlreadyRunningMessage(const Reader& reader)
 {
-    return TextsIn(language).alreadyRunning;
+    return TextsIn(reader.language).alreadyRunning;
 }
 
-std::wstring VolumeName(Language language, const std::wstring& path)
+std::wstring VolumeName(const Reader& reader, const std::wstring& path)
 {
     if (path.size() >= 2 && path[1] == L':')
-        return Fill(TextsIn(language).drive, {{L"letter", path.substr(0, 2)}});
+        return Fill(reader, TextsIn(reader.language).drive, {{L"letter", path.substr(0, 2)}});
     if (path.rfind(L"\\\\", 0) == 0) {
         const std::size_t share = path.find(L'\\', 2);
         const std::size_t end = share == std::wstring::npos ? share : path.find(L'\\', share + 1);
@@ -75,158 +87,158 @@ std::wstring VolumeName(Language language, const std::wstring& path)
     return path;
 }
 
-std::wstring MegabytesRoundedUp(Language language, std::int64_t bytes)
+std::wstring MegabytesRoundedUp(const Reader& reader, std::int64_t bytes)
 {
     // Tenths of 1,048,576 bytes, by exact integer arithmetic.
-    return Tenths(language, (bytes * 10 + 1024 * 1024 - 1) / (1024 * 1024));
+    return Tenths(reader, (bytes * 10 + 1024 * 1024 - 1) / (1024 * 1024));
 }
 
-std::wstring MegabytesRoundedDown(Language language, std::int64_t bytes)
+std::wstring MegabytesRoundedDown(const Reader& reader, std::int64_t bytes)
 {
-    return Tenths(language, bytes * 10 / (1024 * 1024));
+    return Tenths(reader, bytes * 10 / (1024 * 1024));
 }
 
-std::wstring NotEnoughSpaceMessage(Language language, const std::wstring& folder, std::int64_t bytesNeeded,
+std::wstring NotEnoughSpaceMessage(const Reader& reader, const std::wstring& folder, std::int64_t bytesNeeded,
                                    std::int64_t bytesFree)
 {
-    return Fill(TextsIn(language).notEnoughSpace,
-                {{L"volume", VolumeName(language, folder)},
+    return Fill(reader, TextsIn(reader.language).notEnoughSpace,
+                {{L"volume", VolumeName(reader, folder)},
                  {L"folder", folder},
-                 {L"needed", MegabytesRoundedUp(language, bytesNeeded)},
-                 {L"free", MegabytesRoundedDown(language, bytesFree)}});
+                 {L"needed", MegabytesRoundedUp(reader, bytesNeeded)},
+                 {L"free", MegabytesRoundedDown(reader, bytesFree)}});
 }
 
-std::wstring CdFileNotReadMessage(Language language, const std::wstring& file, const std::wstring& reason)
+std::wstring CdFileNotReadMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason)
 {
-    return Fill(TextsIn(language).cdFileNotRead, {{L"file", file}, {L"reason", reason}});
+    return Fill(reader, TextsIn(reader.language).cdFileNotRead, {{L"file", file}, {L"reason", reason}});
 }
 
-std::wstring CdGoneMessage(Language language, const std::wstring& file, const std::wstring& reason)
+std::wstring CdGoneMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason)
 {
-    return Fill(TextsIn(language).cdGone,
-                {{L"drive", VolumeName(language, file)}, {L"file", file}, {L"reason", reason}});
+    return Fill(reader, TextsIn(reader.language).cdGone,
+                {{L"drive", VolumeName(reader, file)}, {L"file", file}, {L"reason", reason}});
 }
 
-std::wstring CopyNotWrittenMessage(Language language, const std::wstring& file, const std::wstring& reason,
+std::wstring CopyNotWrittenMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason,
                                    WriteTrouble trouble)
 {
-    const TextTable& texts = TextsIn(language);
+    const TextTable& texts = TextsIn(reader.language);
     switch (trouble) {
     case WriteTrouble::kDiskFull:
-        return Fill(texts.fileNotWrittenDiskFull,
-                    {{L"file", file}, {L"reason", reason}, {L"volume", VolumeName(language, file)}});
+        return Fill(reader, texts.fileNotWrittenDiskFull,
+                    {{L"file", file}, {L"reason", reason}, {L"volume", VolumeName(reader, file)}});
     case WriteTrouble::kInUse:
-        return Fill(texts.fileNotWrittenInUse, {{L"file", file}, {L"reason", reason}});
+        return Fill(reader, texts.fileNotWrittenInUse, {{L"file", file}, {L"reason", reason}});
     case WriteTrouble::kOther:
         break;
     }
-    return ConfigNotWrittenMessage(language, file, reason);
+    return ConfigNotWrittenMessage(reader, file, reason);
 }
 
-std::wstring FolderNotCreatedMessage(Language language, const std::wstring& folder, const std::wstring& reason)
+std::wstring FolderNotCreatedMessage(const Reader& reader, const std::wstring& folder, const std::wstring& reason)
 {
-    return Fill(TextsIn(language).folderNotCreated, {{L"folder", folder}, {L"reason", reason}});
+    return Fill(reader, TextsIn(reader.language).folderNotCreated, {{L"folder", folder}, {L"reason", reason}});
 }
 
-std::wstring ConfigNotWrittenMessage(Language language, const std::wstring& file, const std::wstring& reason)
+std::wstring ConfigNotWrittenMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason)
 {
-    return Fill(TextsIn(language).fileNotWritten, {{L"file", file}, {L"reason", reason}});
+    return Fill(reader, TextsIn(reader.language).fileNotWritten, {{L"file", file}, {L"reason", reason}});
 }
 
-std::wstring EmulatorNotStartedMessage(Language language, const std::wstring& program,
+std::wstring EmulatorNotStartedMessage(const Reader& reader, const std::wstring& program,
                                        const std::wstring& reason)
 {
-    return Fill(TextsIn(language).emulatorNotStarted, {{L"program", program}, {L"reason", reason}});
+    return Fill(reader, TextsIn(reader.language).emulatorNotStarted, {{L"program", program}, {L"reason", reason}});
 }
 
-std::wstring FolderNotWritableMessage(Language language, const std::wstring& folder, const std::wstring& reason)
+std::wstring FolderNotWritableMessage(const Reader& reader, const std::wstring& folder, const std::wstring& reason)
 {
-    return Fill(TextsIn(language).folderNotWritable, {{L"folder", folder}, {L"reason", reason}});
+    return Fill(reader, TextsIn(reader.language).folderNotWritable, {{L"folder", folder}, {L"reason", reason}});
 }
 
-std::wstring NoDosNameMessage(Language language, const std::wstring& folder)
+std::wstring NoDosNameMessage(const Reader& reader, const std::wstring& folder)
 {
-    return Fill(TextsIn(language).noDosName, {{L"folder", folder}});
+    return Fill(reader, TextsIn(reader.language).noDosName, {{L"folder", folder}});
 }
 
-std::wstring SeveralImagesMessage(Language language, const std::wstring& folder,
+std::wstring SeveralImagesMessage(const Reader& reader, const std::wstring& folder,
                                   const std::vector<std::wstring>& names)
 {
     std::wstring list;
     for (const std::wstring& name : names)
         list += L"\r\n" + name;
-    return Fill(TextsIn(language).severalImages, {{L"folder", folder}, {L"names", list}});
+    return Fill(reader, TextsIn(reader.language).severalImages, {{L"folder", folder}, {L"names", list}});
 }
 
-std::wstring ImageNotOpenedMessage(Language language, const std::wstring& image, const std::wstring& reason)
+std::wstring ImageNotOpenedMessage(const Reader& reader, const std::wstring& image, const std::wstring& reason)
 {
-    return Fill(TextsIn(language).imageNotOpened, {{L"image", image}, {L"reason", reason}});
+    return Fill(reader, TextsIn(reader.language).imageNotOpened, {{L"image", image}, {L"reason", reason}});
 }
 
-std::wstring NotTheGameImageMessage(Language language, const std::wstring& image)
+std::wstring NotTheGameImageMessage(const Reader& reader, const std::wstring& image)
 {
-    return Fill(TextsIn(language).notTheGameImage, {{L"image", image}});
+    return Fill(reader, TextsIn(reader.language).notTheGameImage, {{L"image", image}});
 }
 
-std::wstring ImageFileMissingMessage(Language language, const std::wstring& image, const std::wstring& file,
+std::wstring ImageFileMissingMessage(const Reader& reader, const std::wstring& image, const std::wstring& file,
                                      const std::wstring& folder)
 {
-    return Fill(TextsIn(language).imageFileMissing, {{L"image", image}, {L"file", file}, {L"folder", folder}});
+    return Fill(reader, TextsIn(reader.language).imageFileMissing, {{L"image", image}, {L"file", file}, {L"folder", folder}});
 }
 
-std::wstring BrokenImageMessage(Language language, const std::wstring& image, ImageProblem problem)
+std::wstring BrokenImageMessage(const Reader& reader, const std::wstring& image, ImageProblem problem)
 {
-    const TextTable& texts = TextsIn(language);
-    return Fill(texts.brokenImage, {{L"image", image}, {L"problem", texts.imageProblems[static_cast<int>(problem)]}});
+    const TextTable& texts = TextsIn(reader.language);
+    return Fill(reader, texts.brokenImage, {{L"image", image}, {L"problem", texts.imageProblems[static_cast<int>(problem)]}});
 }
 
-std::wstring ImageFileNotReadMessage(Language language, const std::wstring& image, const std::wstring& file,
+std::wstring ImageFileNotReadMessage(const Reader& reader, const std::wstring& image, const std::wstring& file,
                                      const std::wstring& reason)
 {
-    return Fill(TextsIn(language).imageFileNotRead, {{L"image", image}, {L"file", file}, {L"reason", reason}});
+    return Fill(reader, TextsIn(reader.language).imageFileNotRead, {{L"image", image}, {L"file", file}, {L"reason", reason}});
 }
 
-std::wstring ImageNoDosNameMessage(Language language, const std::wstring& image)
+std::wstring ImageNoDosNameMessage(const Reader& reader, const std::wstring& image)
 {
-    return Fill(TextsIn(language).imageNoDosName, {{L"image", image}});
+    return Fill(reader, TextsIn(reader.language).imageNoDosName, {{L"image", image}});
 }
 
-std::wstring UnplayableImageMessage(Language language, const std::wstring& image)
+std::wstring UnplayableImageMessage(const Reader& reader, const std::wstring& image)
 {
-    return Fill(TextsIn(language).unplayableImage, {{L"image", image}});
+    return Fill(reader, TextsIn(reader.language).unplayableImage, {{L"image", image}});
 }
 
-std::wstring FileDataNotFoundReason(Language language)
+std::wstring FileDataNotFoundReason(const Reader& reader)
 {
-    return TextsIn(language).fileDataNotFound;
+    return TextsIn(reader.language).fileDataNotFound;
 }
 
-std::wstring SettingsLineMessage(Language language, const std::wstring& file, int line, const std::wstring& text,
+std::wstring SettingsLineMessage(const Reader& reader, const std::wstring& file, int line, const std::wstring& text,
                                  SettingsLineTrouble trouble)
 {
-    const TextTable& texts = TextsIn(language);
+    const TextTable& texts = TextsIn(reader.language);
     const wchar_t* sentence = trouble == SettingsLineTrouble::kAutoexec         ? texts.settingsAutoexec
                               : trouble == SettingsLineTrouble::kBeyondCodePage ? texts.settingsBeyondCodePage
                                                                                 : texts.settingsLineNotRead;
     // A line of a file that is not text at all can be long: its start will do.
     constexpr std::size_t kShownCharacters = 100;
     const std::wstring shown = text.size() > kShownCharacters ? text.substr(0, kShownCharacters) + L"..." : text;
-    return Fill(sentence, {{L"line", std::to_wstring(line)}, {L"file", file}, {L"text", shown}});
+    return Fill(reader, sentence, {{L"line", std::to_wstring(line)}, {L"file", file}, {L"text", shown}});
 }
 
-std::wstring SettingsNotReadMessage(Language language, const std::wstring& file, const std::wstring& reason)
+std::wstring SettingsNotReadMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason)
 {
-    return Fill(TextsIn(language).settingsNotRead, {{L"file", file}, {L"reason", reason}});
+    return Fill(reader, TextsIn(reader.language).settingsNotRead, {{L"file", file}, {L"reason", reason}});
 }
 
-std::wstring SettingsTooLargeMessage(Language language, const std::wstring& file)
+std::wstring SettingsTooLargeMessage(const Reader& reader, const std::wstring& file)
 {
-    return SettingsNotReadMessage(language, file, TextsIn(language).settingsTooLarge);
+    return SettingsNotReadMessage(reader, file, TextsIn(reader.language).settingsTooLarge);
 }
 
-std::wstring AudioFileUnplayableMessage(Language language, const std::wstring& image, const std::wstring& file)
+std::wstring AudioFileUnplayableMessage(const Reader& reader, const std::wstring& image, const std::wstring& file)
 {
-    return Fill(TextsIn(language).audioFileUnplayable, {{L"image", image}, {L"file", file}});
+    return Fill(reader, TextsIn(reader.language).audioFileUnplayable, {{L"image", image}, {L"file", file}});
 }
 
 }  // namespace zolvan

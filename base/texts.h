@@ -12,10 +12,23 @@
 #include <vector>
 
 #include "base/language.h"
+#include "base/platform.h"
 
 namespace zolvan {
 
 inline constexpr wchar_t kCaption[] = L"Zolvan Zazo";
+
+// Who reads a message: in which language, and on which system, whose names
+// for the launcher and for a folder of the player's own the messages use.
+// Every message was first written for Windows, which a bare language reads.
+struct Reader {
+    Reader(Language language, const Platform& platform = kWindowsPlatform)  // NOLINT: a language reads on Windows
+        : language(language), platform(&platform)
+    {
+    }
+    Language language;
+    const Platform* platform;
+};
 
 // Tails appended to the app folder; each begins with a backslash.
 inline constexpr wchar_t kSettingsFileTail[] = L"\\ZOLVAN.INI";
@@ -25,50 +38,50 @@ inline constexpr wchar_t kPlayerSettingsTail[] = L"\\settings.txt";
 // The splash window's status text, on one line of the label.
 std::wstring StatusText(Language language);
 
-std::wstring MissingCdMessage(Language language);
-std::wstring AlreadyRunningMessage(Language language);
+std::wstring MissingCdMessage(const Reader& reader);
+std::wstring AlreadyRunningMessage(const Reader& reader);
 
 // The messages for the faults that keep the game from starting. Each names
 // the path at fault and ends with the system's own reason.
-std::wstring FolderNotCreatedMessage(Language language, const std::wstring& folder, const std::wstring& reason);
-std::wstring ConfigNotWrittenMessage(Language language, const std::wstring& file, const std::wstring& reason);
-std::wstring EmulatorNotStartedMessage(Language language, const std::wstring& program,
+std::wstring FolderNotCreatedMessage(const Reader& reader, const std::wstring& folder, const std::wstring& reason);
+std::wstring ConfigNotWrittenMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason);
+std::wstring EmulatorNotStartedMessage(const Reader& reader, const std::wstring& program,
                                        const std::wstring& reason);
 
 // Shown before anything is copied when the app folder will not do: the
 // player is told to move it. Running as administrator is not advised: DOSBox
 // would inherit it and leave files a normal start cannot replace.
-std::wstring FolderNotWritableMessage(Language language, const std::wstring& folder, const std::wstring& reason);
-std::wstring NoDosNameMessage(Language language, const std::wstring& folder);
+std::wstring FolderNotWritableMessage(const Reader& reader, const std::wstring& folder, const std::wstring& reason);
+std::wstring NoDosNameMessage(const Reader& reader, const std::wstring& folder);
 
 // The messages for a staging that cannot finish: the game would start on a
 // half-copied folder and fail later, somewhere inside it. Each names the
 // drive that holds the file or folder as the player knows it.
-std::wstring NotEnoughSpaceMessage(Language language, const std::wstring& folder, std::int64_t bytesNeeded,
+std::wstring NotEnoughSpaceMessage(const Reader& reader, const std::wstring& folder, std::int64_t bytesNeeded,
                                    std::int64_t bytesFree);
 // `file` is the path on the CD.
-std::wstring CdFileNotReadMessage(Language language, const std::wstring& file, const std::wstring& reason);
-std::wstring CdGoneMessage(Language language, const std::wstring& file, const std::wstring& reason);
+std::wstring CdFileNotReadMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason);
+std::wstring CdGoneMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason);
 // `file` is the path in the app folder.
 enum class WriteTrouble { kDiskFull, kInUse, kOther };
-std::wstring CopyNotWrittenMessage(Language language, const std::wstring& file, const std::wstring& reason,
+std::wstring CopyNotWrittenMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason,
                                    WriteTrouble trouble);
 
 // The drive that holds `path`, as the player knows it: "drive C:", or the
 // share "\\server\games" of a network path.
-std::wstring VolumeName(Language language, const std::wstring& path);
+std::wstring VolumeName(const Reader& reader, const std::wstring& path);
 
 // The messages for a game CD image in the app folder, played from when no
 // drive holds the CD. `image` is its path as the player knows it.
 //
 // More than one image: `names` are the images' file names, in the order shown.
-std::wstring SeveralImagesMessage(Language language, const std::wstring& folder,
+std::wstring SeveralImagesMessage(const Reader& reader, const std::wstring& folder,
                                   const std::vector<std::wstring>& names);
-std::wstring ImageNotOpenedMessage(Language language, const std::wstring& image, const std::wstring& reason);
+std::wstring ImageNotOpenedMessage(const Reader& reader, const std::wstring& image, const std::wstring& reason);
 // An image of another CD.
-std::wstring NotTheGameImageMessage(Language language, const std::wstring& image);
+std::wstring NotTheGameImageMessage(const Reader& reader, const std::wstring& image);
 // A CUE sheet that names a file the folder does not hold.
-std::wstring ImageFileMissingMessage(Language language, const std::wstring& image, const std::wstring& file,
+std::wstring ImageFileMissingMessage(const Reader& reader, const std::wstring& image, const std::wstring& file,
                                      const std::wstring& folder);
 // What is wrong with an image that cannot be read as a CD.
 enum class ImageProblem {
@@ -83,34 +96,34 @@ enum class ImageProblem {
     kFileOutside,       // a CUE sheet names a file outside its folder
     kFileNameNotPlain,  // a CUE sheet names a file beyond ASCII, in no stated code page
 };
-std::wstring BrokenImageMessage(Language language, const std::wstring& image, ImageProblem problem);
+std::wstring BrokenImageMessage(const Reader& reader, const std::wstring& image, ImageProblem problem);
 // `file` is the path inside the image; `reason` the system's.
-std::wstring ImageFileNotReadMessage(Language language, const std::wstring& image, const std::wstring& file,
+std::wstring ImageFileNotReadMessage(const Reader& reader, const std::wstring& image, const std::wstring& file,
                                      const std::wstring& reason);
 // DOSBox could not be handed the image's path, even its short one.
-std::wstring ImageNoDosNameMessage(Language language, const std::wstring& image);
+std::wstring ImageNoDosNameMessage(const Reader& reader, const std::wstring& image);
 // No image serves, but `image` is one of a kind DOSBox cannot mount, or a
 // BIN without its CUE sheet.
-std::wstring UnplayableImageMessage(Language language, const std::wstring& image);
+std::wstring UnplayableImageMessage(const Reader& reader, const std::wstring& image);
 // A CUE sheet names `file`, beside it, for DOSBox to decode as music, but it
 // is in no format that DOSBox decodes.
-std::wstring AudioFileUnplayableMessage(Language language, const std::wstring& image, const std::wstring& file);
+std::wstring AudioFileUnplayableMessage(const Reader& reader, const std::wstring& image, const std::wstring& file);
 
 // The reason a read of a CD's file failed, for a failure the system gave no
 // sentence for: the file's data is not where the CD's directory puts it.
-std::wstring FileDataNotFoundReason(Language language);
+std::wstring FileDataNotFoundReason(const Reader& reader);
 // The messages for a settings file of the player's that keeps the game from
 // starting, so that the player mends it. `file` is its path; `line` counts
 // from 1 and `text` is that line as the file has it.
 enum class SettingsLineTrouble { kNotReadable, kAutoexec, kBeyondCodePage };
-std::wstring SettingsLineMessage(Language language, const std::wstring& file, int line, const std::wstring& text,
+std::wstring SettingsLineMessage(const Reader& reader, const std::wstring& file, int line, const std::wstring& text,
                                  SettingsLineTrouble trouble);
-std::wstring SettingsNotReadMessage(Language language, const std::wstring& file, const std::wstring& reason);
-std::wstring SettingsTooLargeMessage(Language language, const std::wstring& file);
+std::wstring SettingsNotReadMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason);
+std::wstring SettingsTooLargeMessage(const Reader& reader, const std::wstring& file);
 
 // Megabytes of 1,048,576 bytes with one decimal, rounded up or down, so that
 // a shortfall never reads as two equal figures.
-std::wstring MegabytesRoundedUp(Language language, std::int64_t bytes);
-std::wstring MegabytesRoundedDown(Language language, std::int64_t bytes);
+std::wstring MegabytesRoundedUp(const Reader& reader, std::int64_t bytes);
+std::wstring MegabytesRoundedDown(const Reader& reader, std::int64_t bytes);
 
 }  // namespace zolvan

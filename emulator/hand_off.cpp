@@ -11,7 +11,7 @@ bool HandOffToEmulator(System& system, const StartupValues& values, const std::w
     const std::wstring configFile = InFolder(values.appFolder, kConfigFileTail);
     if (Outcome written = system.WriteTextFile(configFile, ComposeConfigDocument(values, settings));
         !written.ok()) {
-        system.ShowMessage(ConfigNotWrittenMessage(system.UserLanguage(), InFolder(folderAsKnown, kConfigFileTail), written.reason),
+        system.ShowMessage(ConfigNotWrittenMessage(ReaderOf(system), InFolder(folderAsKnown, kConfigFileTail), written.reason),
                            kCaption);
         return false;
     }
@@ -21,7 +21,7 @@ bool HandOffToEmulator(System& system, const StartupValues& values, const std::w
     const std::wstring emulator = InFolder(values.appFolder, platform.emulatorTail);
     if (Outcome started = system.StartProgram(emulator, platform.emulatorArguments, values.appFolder, gameMarker);
         !started.ok()) {
-        system.ShowMessage(EmulatorNotStartedMessage(system.UserLanguage(), InFolder(folderAsKnown, platform.emulatorTail),
+        system.ShowMessage(EmulatorNotStartedMessage(ReaderOf(system), InFolder(folderAsKnown, platform.emulatorTail),
                                                      started.reason),
                            kCaption);
         return false;

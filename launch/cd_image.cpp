@@ -72,7 +72,7 @@ public:
     {
         const auto found = files_.find(relative);
         if (found == files_.end())
-            return {CopyResult::kSourceFailed, FileDataNotFoundReason(system_.UserLanguage())};
+            return {CopyResult::kSourceFailed, FileDataNotFoundReason(ReaderOf(system_))};
         return CopyFromVolume(system_, volume_, found->second, bytes_->LastReason(), destination, listener);
     }
 
@@ -133,7 +133,7 @@ public:
         // The game CD is the one with the game's program.
         DiscResult<IsoFile> program = volume->Find(std::wstring(kGameFolder) + kGameProgram);
         if (!program && program.fault() == DiscFault::kNotFound) {
-            system_.ShowMessage(NotTheGameImageMessage(system_.UserLanguage(), asKnown_), kCaption);
+            system_.ShowMessage(NotTheGameImageMessage(ReaderOf(system_), asKnown_), kCaption);
             return nullptr;
         }
         if (!program)
@@ -180,7 +180,7 @@ private:
         }
         std::string text(static_cast<std::size_t>(sheetFile->Size()), '\0');
         if (!sheetFile->ReadAt(0, text.data(), text.size())) {
-            system_.ShowMessage(ImageNotOpenedMessage(system_.UserLanguage(), asKnown_, sheetFile->LastReason()),
+            system_.ShowMessage(ImageNotOpenedMessage(ReaderOf(system_), asKnown_, sheetFile->LastReason()),
                                 kCaption);
             return std::nullopt;
         }
@@ -208,7 +208,7 @@ private:
             }
             if (!system_.FileLength(Beside(path_, file))) {
                 system_.ShowMessage(
-                    ImageFileMissingMessage(system_.UserLanguage(), asKnown_, file, FolderOf(asKnown_)), kCaption);
+                    ImageFileMissingMessage(ReaderOf(system_), asKnown_, file, FolderOf(asKnown_)), kCaption);
                 return std::nullopt;
             }
             files.push_back(file);
@@ -241,12 +241,12 @@ private:
             DiscResult<bool> decoded = EmulatorPlays(*bytes, name);
             if (!decoded.ok()) {
                 system_.ShowMessage(
-                    ImageNotOpenedMessage(system_.UserLanguage(), Beside(asKnown_, file), bytes->LastReason()),
+                    ImageNotOpenedMessage(ReaderOf(system_), Beside(asKnown_, file), bytes->LastReason()),
                     kCaption);
                 return false;
             }
             if (!decoded.value()) {
-                system_.ShowMessage(AudioFileUnplayableMessage(system_.UserLanguage(), asKnown_, file), kCaption);
+                system_.ShowMessage(AudioFileUnplayableMessage(ReaderOf(system_), asKnown_, file), kCaption);
                 return false;
             }
         }
@@ -257,7 +257,7 @@ private:
     {
         OpenedFile opened = system_.OpenReadable(path);
         if (!opened.file) {
-            system_.ShowMessage(ImageNotOpenedMessage(system_.UserLanguage(), asKnown, opened.reason), kCaption);
+            system_.ShowMessage(ImageNotOpenedMessage(ReaderOf(system_), asKnown, opened.reason), kCaption);
             return nullptr;
         }
         return std::make_unique<FileBytes>(std::move(opened.file));
@@ -265,7 +265,7 @@ private:
 
     void Tell(ImageProblem problem)
     {
-        system_.ShowMessage(BrokenImageMessage(system_.UserLanguage(), asKnown_, problem), kCaption);
+        system_.ShowMessage(BrokenImageMessage(ReaderOf(system_), asKnown_, problem), kCaption);
     }
 
     // A fault of the reader, as the player is told it: a read that failed
@@ -273,7 +273,7 @@ private:
     std::nullptr_t Refuse(DiscFault fault, const FileBytes& bytes)
     {
         if (fault == DiscFault::kReadFailed && !bytes.LastReason().empty())
-            system_.ShowMessage(ImageNotOpenedMessage(system_.UserLanguage(), asKnown_, bytes.LastReason()),
+            system_.ShowMessage(ImageNotOpenedMessage(ReaderOf(system_), asKnown_, bytes.LastReason()),
                                 kCaption);
         else
             Tell(ProblemOf(fault));

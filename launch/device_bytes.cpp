@@ -30,7 +30,7 @@ bool DeviceBytes::ReadAt(std::uint64_t offset, void* into, std::size_t count)
         const std::uint64_t first = offset / kCdSectorBytes;
         const std::uint64_t needed = (offset + count + kCdSectorBytes - 1) / kCdSectorBytes - first;
         if (first + needed > IsoVolume::kMaxVolumeSectors) {
-            lastReason_ = FileDataNotFoundReason(system_.UserLanguage());
+            lastReason_ = FileDataNotFoundReason(ReaderOf(system_));
             return false;
         }
         const std::uint64_t end = RunEnd(first, needed);

@@ -44,7 +44,7 @@ public:
     {
         const auto found = files_.find(relative);
         if (found == files_.end())
-            return {CopyResult::kSourceFailed, FileDataNotFoundReason(system_.UserLanguage())};
+            return {CopyResult::kSourceFailed, FileDataNotFoundReason(ReaderOf(system_))};
         return CopyFromVolume(system_, volume_, found->second, bytes_->LastReason(), destination, listener);
     }
 

@@ -104,12 +104,12 @@ std::optional<std::wstring> UsableDosFolder(System& system, const std::wstring& 
         return ReachesDosBoxIntact(folder, longestPath);
     });
     if (!dosFolder) {
-        system.ShowMessage(NoDosNameMessage(system.UserLanguage(), appFolder), kCaption);
+        system.ShowMessage(NoDosNameMessage(ReaderOf(system), appFolder), kCaption);
         return std::nullopt;
     }
     // Probed where the files will go: the long spelling may be beyond MAX_PATH.
     if (Outcome probe = system.ProbeWritable(*dosFolder); !probe.ok()) {
-        system.ShowMessage(FolderNotWritableMessage(system.UserLanguage(), appFolder, probe.reason), kCaption);
+        system.ShowMessage(FolderNotWritableMessage(ReaderOf(system), appFolder, probe.reason), kCaption);
         return std::nullopt;
     }
     return dosFolder;
@@ -119,7 +119,7 @@ std::optional<std::wstring> UsableImagePath(System& system, const std::wstring& 
 {
     const auto spelled = DosSpelling(system, image, ImageReachesDosBox);
     if (!spelled)
-        system.ShowMessage(ImageNoDosNameMessage(system.UserLanguage(), image), kCaption);
+        system.ShowMessage(ImageNoDosNameMessage(ReaderOf(system), image), kCaption);
     return spelled;
 }
 

@@ -62,7 +62,7 @@ bool HasRoomFor(System& system, const StagingPlan& plan, const std::wstring& dos
     const std::int64_t needed = BytesNeeded(plan, space->clusterBytes);
     if (needed <= space->freeBytes)
         return true;
-    system.ShowMessage(NotEnoughSpaceMessage(system.UserLanguage(), appFolder, needed, space->freeBytes), kCaption);
+    system.ShowMessage(NotEnoughSpaceMessage(ReaderOf(system), appFolder, needed, space->freeBytes), kCaption);
     return false;
 }
 
@@ -72,20 +72,20 @@ void TellWhyCopyFailed(System& system, const CopyFailure& failure, const LaunchS
                        const std::wstring& dosFolder, const std::wstring& appFolder)
 {
     const std::wstring& reason = failure.outcome.reason;
-    const Language language = system.UserLanguage();
+    const Reader reader = ReaderOf(system);
     std::wstring message;
     if (failure.outcome.result == CopyResult::kSourceFailed && !state.sCdImage.empty()) {
-        message = ImageFileNotReadMessage(language, state.sCdImage, L"\\" + (kCdGameFolder + (L"\\" + failure.copy.relative)), reason);
+        message = ImageFileNotReadMessage(reader, state.sCdImage, L"\\" + (kCdGameFolder + (L"\\" + failure.copy.relative)), reason);
     } else if (failure.outcome.result == CopyResult::kSourceFailed) {
         // A CD that has gone fails every read; a scratch fails one file.
         message = FileExist(system, InFolder(state.sCdGameDir, kCdProbeFileTail))
-                      ? CdFileNotReadMessage(language, failure.copy.source, reason)
-                      : CdGoneMessage(language, failure.copy.source, reason);
+                      ? CdFileNotReadMessage(reader, failure.copy.source, reason)
+                      : CdGoneMessage(reader, failure.copy.source, reason);
     } else {
         const WriteTrouble trouble = failure.outcome.result == CopyResult::kDestinationFull ? WriteTrouble::kDiskFull
                                      : failure.outcome.result == CopyResult::kDestinationInUse ? WriteTrouble::kInUse
                                                                                               : WriteTrouble::kOther;
-        message = CopyNotWrittenMessage(language, AsThePlayerKnowsIt(failure.copy.destination, dosFolder, appFolder),
+        message = CopyNotWrittenMessage(reader, AsThePlayerKnowsIt(failure.copy.destination, dosFolder, appFolder),
                                         reason, trouble);
     }
     system.ShowMessage(message, kCaption);
@@ -142,16 +142,16 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         const std::vector<std::wstring>& images = lookup.images;
         if (images.empty() && !lookup.unplayable.empty()) {
             system.ShowMessage(
-                UnplayableImageMessage(system.UserLanguage(), InFolder(appFolder, L"\\" + lookup.unplayable)),
+                UnplayableImageMessage(ReaderOf(system), InFolder(appFolder, L"\\" + lookup.unplayable)),
                 kCaption);
             return LaunchEnd::kFailed;
         }
         if (images.empty()) {
-            system.ShowMessage(MissingCdMessage(system.UserLanguage()), kCaption);
+            system.ShowMessage(MissingCdMessage(ReaderOf(system)), kCaption);
             return LaunchEnd::kCdMissing;
         }
         if (images.size() > 1) {
-            system.ShowMessage(SeveralImagesMessage(system.UserLanguage(), appFolder, images), kCaption);
+            system.ShowMessage(SeveralImagesMessage(ReaderOf(system), appFolder, images), kCaption);
             return LaunchEnd::kFailed;
         }
         state.sCdImage = InFolder(appFolder, L"\\" + images.front());
@@ -181,7 +181,7 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     if (!HasRoomFor(system, plan, *dosFolder, appFolder))
         return LaunchEnd::kFailed;
     if (auto missing = EnsureStagingTree(system, *dosFolder)) {
-        system.ShowMessage(FolderNotCreatedMessage(system.UserLanguage(),
+        system.ShowMessage(FolderNotCreatedMessage(ReaderOf(system),
                                                    AsThePlayerKnowsIt(missing->path, *dosFolder, appFolder),
                                                    missing->reason),
                            kCaption);

@@ -34,22 +34,22 @@ std::optional<PlayerSettings> ReadPlayerSettings(System& system, const std::wstr
     const std::wstring path = InFolder(appFolder, kPlayerSettingsTail);
     if (!system.FileLength(path))
         return PlayerSettings{};
-    const Language language = system.UserLanguage();
+    const Reader reader = ReaderOf(system);
 
     OpenedFile opened = system.OpenReadable(path);
     if (!opened.file) {
-        system.ShowMessage(SettingsNotReadMessage(language, path, opened.reason), kCaption);
+        system.ShowMessage(SettingsNotReadMessage(reader, path, opened.reason), kCaption);
         return std::nullopt;
     }
     const std::uint64_t size = opened.file->Size();
     if (size > kMostBytes) {
-        system.ShowMessage(SettingsTooLargeMessage(language, path), kCaption);
+        system.ShowMessage(SettingsTooLargeMessage(reader, path), kCaption);
         return std::nullopt;
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (size > 0) {
         if (Outcome read = opened.file->ReadAt(0, bytes.data(), bytes.size()); !read.ok()) {
-            system.ShowMessage(SettingsNotReadMessage(language, path, read.reason), kCaption);
+            system.ShowMessage(SettingsNotReadMessage(reader, path, read.reason), kCaption);
             return std::nullopt;
         }
     }
@@ -61,12 +61,12 @@ std::optional<PlayerSettings> ReadPlayerSettings(System& system, const std::wstr
         const SettingsLineTrouble trouble = parsed.fault == SettingsFault::kAutoexec
                                                 ? SettingsLineTrouble::kAutoexec
                                                 : SettingsLineTrouble::kNotReadable;
-        system.ShowMessage(SettingsLineMessage(language, path, parsed.faultLine, parsed.faultText, trouble),
+        system.ShowMessage(SettingsLineMessage(reader, path, parsed.faultLine, parsed.faultText, trouble),
                            kCaption);
         return std::nullopt;
     }
     if (const auto beyond = FirstBeyondCodePage(system, parsed.sections)) {
-        system.ShowMessage(SettingsLineMessage(language, path, beyond->first, beyond->second,
+        system.ShowMessage(SettingsLineMessage(reader, path, beyond->first, beyond->second,
                                                SettingsLineTrouble::kBeyondCodePage),
                            kCaption);
         return std::nullopt;

@@ -54,7 +54,7 @@ StartDecision DecideStart(System& system)
         return StartDecision::kLauncherRunning;
     }
     if (system.MarkerExists(names.game)) {
-        system.ShowMessage(AlreadyRunningMessage(system.UserLanguage()), kCaption);
+        system.ShowMessage(AlreadyRunningMessage(ReaderOf(system)), kCaption);
         return StartDecision::kGameRunning;
     }
     return StartDecision::kRun;

@@ -24,7 +24,7 @@ inline CopyOutcome CopyFromVolume(System& system, IsoVolume& volume, const IsoFi
         if (volume.Read(file, static_cast<std::uint64_t>(offset), into, count))
             return {};
         // An empty reason would read as success, of a buffer never filled.
-        return {lastReason.empty() ? FileDataNotFoundReason(system.UserLanguage()) : lastReason};
+        return {lastReason.empty() ? FileDataNotFoundReason(ReaderOf(system)) : lastReason};
     };
     return system.WriteReplacing(destination, static_cast<std::int64_t>(file.length), feed, listener,
                                  file.recorded);

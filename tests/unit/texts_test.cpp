@@ -21,7 +21,7 @@ const std::wstring kSettings = L"C:\\Games\\Zolvan\\settings.txt";
 
 struct Sentence {
     const char* name;
-    std::function<std::wstring(Language)> render;
+    std::function<std::wstring(const Reader&)> render;
     std::wstring english;
     std::vector<std::wstring> fields;  // the values each language must show
     bool hasReason;
@@ -30,105 +30,105 @@ struct Sentence {
 const std::vector<Sentence>& Sentences()
 {
     static const std::vector<Sentence> sentences = {
-        {"status", StatusText, L"Please wait... Loading game files", {}, false},
-        {"missing_cd", MissingCdMessage, L"Please insert the CD of Zolvan Zazo and try again.", {}, false},
-        {"already_running", AlreadyRunningMessage, L"Zolvan Zazo is already running.", {}, false},
+        {"status", [](const Reader& l) { return StatusText(l.language); }, L"Please wait... Loading game files", {}, false},
+        {"missing_cd", [](const Reader& l) { return MissingCdMessage(l.language); }, L"Please insert the CD of Zolvan Zazo and try again.", {}, false},
+        {"already_running", [](const Reader& l) { return AlreadyRunningMessage(l.language); }, L"Zolvan Zazo is already running.", {}, false},
         {"folder_not_created",
-         [](Language l) { return FolderNotCreatedMessage(l, L"C:\\Games\\Zolvan\\GLOM", kReason); },
+         [](const Reader& l) { return FolderNotCreatedMessage(l, L"C:\\Games\\Zolvan\\GLOM", kReason); },
          L"The game folder C:\\Games\\Zolvan\\GLOM is missing and could not be created, so Zolvan Zazo cannot "
          L"start.\r\n\r\n<the system's reason>",
          {L"C:\\Games\\Zolvan\\GLOM"}, true},
         {"config_not_written",
-         [](Language l) { return ConfigNotWrittenMessage(l, L"C:\\Games\\Zolvan\\dosbox.conf", kReason); },
+         [](const Reader& l) { return ConfigNotWrittenMessage(l, L"C:\\Games\\Zolvan\\dosbox.conf", kReason); },
          L"The file C:\\Games\\Zolvan\\dosbox.conf could not be written, so Zolvan Zazo cannot start.\r\n\r\n"
          L"<the system's reason>",
          {L"C:\\Games\\Zolvan\\dosbox.conf"}, true},
         {"emulator_not_started",
-         [](Language l) { return EmulatorNotStartedMessage(l, L"C:\\Games\\Zolvan\\dosbox.exe", kReason); },
+         [](const Reader& l) { return EmulatorNotStartedMessage(l, L"C:\\Games\\Zolvan\\dosbox.exe", kReason); },
          L"DOSBox could not be started from C:\\Games\\Zolvan\\dosbox.exe.\r\n\r\n<the system's reason>",
          {L"C:\\Games\\Zolvan\\dosbox.exe"}, true},
         {"folder_not_writable",
-         [](Language l) { return FolderNotWritableMessage(l, L"C:\\Program Files\\Zolvan", kReason); },
+         [](const Reader& l) { return FolderNotWritableMessage(l, L"C:\\Program Files\\Zolvan", kReason); },
          L"Windows does not let Zolvan Zazo write in its folder C:\\Program Files\\Zolvan, so the game cannot "
          L"start.\r\n\r\n<the system's reason>\r\n\r\nPlease move the folder to one of your own, for example "
          L"C:\\Games\\Zolvan, and start Zolvan.exe from there.",
          {L"C:\\Program Files\\Zolvan", L"Zolvan.exe"}, true},
-        {"no_dos_name", [](Language l) { return NoDosNameMessage(l, L"C:\\Games\\Zolvan"); },
+        {"no_dos_name", [](const Reader& l) { return NoDosNameMessage(l, L"C:\\Games\\Zolvan"); },
          L"DOSBox cannot use the folder C:\\Games\\Zolvan, whose path is too long or has letters that DOSBox "
          L"cannot read, so Zolvan Zazo cannot start.\r\n\r\nPlease move the folder to a shorter path, for "
          L"example C:\\Games\\Zolvan, or rename it with plain letters, and start Zolvan.exe from there.",
          {L"C:\\Games\\Zolvan", L"Zolvan.exe"}, false},
         {"not_enough_space",
-         [](Language l) { return NotEnoughSpaceMessage(l, L"D:\\Spiele\\Zolvan", 3040870, 1258291); },
+         [](const Reader& l) { return NotEnoughSpaceMessage(l, L"D:\\Spiele\\Zolvan", 3040870, 1258291); },
          L"There is not enough free space on drive D: for the game files of Zolvan Zazo, so the game cannot "
          L"start. They need 2.9 MB in D:\\Spiele\\Zolvan, and 1.1 MB are free.\r\n\r\nPlease free some space "
          L"on drive D: and start Zolvan.exe again. The game files are deleted again when the game ends.",
          {L"D:\\Spiele\\Zolvan", L"D:"}, false},
-        {"cd_file_not_read", [](Language l) { return CdFileNotReadMessage(l, kCdFile, kReason); },
+        {"cd_file_not_read", [](const Reader& l) { return CdFileNotReadMessage(l, kCdFile, kReason); },
          L"The file E:\\QEB\\GLOM\\GLO.MAP could not be read from the CD, so Zolvan Zazo cannot start.\r\n\r\n"
          L"<the system's reason>\r\n\r\nThe CD may be dirty or scratched. Please wipe it clean with a soft, "
          L"dry cloth, from the middle outwards, and start Zolvan.exe again.",
          {kCdFile, L"Zolvan.exe"}, true},
-        {"cd_gone", [](Language l) { return CdGoneMessage(l, kCdFile, kReason); },
+        {"cd_gone", [](const Reader& l) { return CdGoneMessage(l, kCdFile, kReason); },
          L"The CD of Zolvan Zazo is no longer in drive E:, so the file E:\\QEB\\GLOM\\GLO.MAP could not be "
          L"copied and the game cannot start.\r\n\r\n<the system's reason>\r\n\r\nPlease put the CD back in "
          L"and start Zolvan.exe again.",
          {kCdFile, L"E:"}, true},
         {"copy_disk_full",
-         [](Language l) { return CopyNotWrittenMessage(l, kAppFile, kReason, WriteTrouble::kDiskFull); },
+         [](const Reader& l) { return CopyNotWrittenMessage(l, kAppFile, kReason, WriteTrouble::kDiskFull); },
          L"The file C:\\Games\\Zolvan\\MISC\\AUDIO.BIN could not be written, so Zolvan Zazo cannot start.\r\n\r\n"
          L"<the system's reason>\r\n\r\nPlease free some space on drive C: and start Zolvan.exe again.",
          {kAppFile, L"C:", L"Zolvan.exe"}, true},
         {"copy_in_use",
-         [](Language l) { return CopyNotWrittenMessage(l, kAppFile, kReason, WriteTrouble::kInUse); },
+         [](const Reader& l) { return CopyNotWrittenMessage(l, kAppFile, kReason, WriteTrouble::kInUse); },
          L"The file C:\\Games\\Zolvan\\MISC\\AUDIO.BIN could not be written, so Zolvan Zazo cannot start.\r\n\r\n"
          L"<the system's reason>\r\n\r\nAnother program is using the file. Please close that program and start "
          L"Zolvan.exe again.",
          {kAppFile, L"Zolvan.exe"}, true},
         {"copy_other",
-         [](Language l) { return CopyNotWrittenMessage(l, kAppFile, kReason, WriteTrouble::kOther); },
+         [](const Reader& l) { return CopyNotWrittenMessage(l, kAppFile, kReason, WriteTrouble::kOther); },
          L"The file C:\\Games\\Zolvan\\MISC\\AUDIO.BIN could not be written, so Zolvan Zazo cannot start.\r\n\r\n"
          L"<the system's reason>",
          {kAppFile}, true},
         {"several_images",
-         [](Language l) { return SeveralImagesMessage(l, L"C:\\Games\\Zolvan", {L"a.cue", L"b.ISO"}); },
+         [](const Reader& l) { return SeveralImagesMessage(l, L"C:\\Games\\Zolvan", {L"a.cue", L"b.ISO"}); },
          L"The folder C:\\Games\\Zolvan holds more than one CD image:\r\na.cue\r\nb.ISO\r\n\r\nZolvan Zazo plays "
          L"from one image only. Please keep the image of the Zolvan Zazo CD in the folder, move the others "
          L"elsewhere, and start Zolvan.exe again.",
          {L"C:\\Games\\Zolvan", L"\r\na.cue\r\nb.ISO\r\n\r\n", L"Zolvan.exe"}, false},
-        {"image_not_opened", [](Language l) { return ImageNotOpenedMessage(l, kImage, kReason); },
+        {"image_not_opened", [](const Reader& l) { return ImageNotOpenedMessage(l, kImage, kReason); },
          L"The CD image C:\\Games\\Zolvan\\ZOLVAN.CUE could not be opened, so Zolvan Zazo cannot start.\r\n\r\n"
          L"<the system's reason>",
          {kImage}, true},
-        {"not_the_game_image", [](Language l) { return NotTheGameImageMessage(l, kImage); },
+        {"not_the_game_image", [](const Reader& l) { return NotTheGameImageMessage(l, kImage); },
          L"The CD image C:\\Games\\Zolvan\\ZOLVAN.CUE is not of the Zolvan Zazo CD: it holds no \\QEB\\ZOLQEB.EXE, "
          L"so the game cannot start.\r\n\r\nPlease put an image of the Zolvan Zazo CD in its place, or insert "
          L"the CD, and start Zolvan.exe again.",
          {kImage, L"\\QEB\\ZOLQEB.EXE", L"Zolvan.exe"}, false},
         {"image_file_missing",
-         [](Language l) { return ImageFileMissingMessage(l, kImage, L"Track 1.bin", L"D:\\Spiele"); },
+         [](const Reader& l) { return ImageFileMissingMessage(l, kImage, L"Track 1.bin", L"D:\\Spiele"); },
          L"The CD image C:\\Games\\Zolvan\\ZOLVAN.CUE names the file Track 1.bin, which is not in "
          L"D:\\Spiele, so Zolvan Zazo cannot start.\r\n\r\nPlease put Track 1.bin beside the image, and "
          L"start Zolvan.exe again.",
          {kImage, L"Track 1.bin", L"D:\\Spiele", L"Zolvan.exe"}, false},
-        {"broken_image", [](Language l) { return BrokenImageMessage(l, kImage, ImageProblem::kDirectoryLoop); },
+        {"broken_image", [](const Reader& l) { return BrokenImageMessage(l, kImage, ImageProblem::kDirectoryLoop); },
          L"The CD image C:\\Games\\Zolvan\\ZOLVAN.CUE cannot be read: a directory in it contains itself. Zolvan "
          L"Zazo cannot start from it.\r\n\r\nPlease make the image anew from the CD of Zolvan Zazo, or insert the "
          L"CD, and start Zolvan.exe again.",
          {kImage, L"Zolvan.exe"}, false},
         {"image_file_not_read",
-         [](Language l) { return ImageFileNotReadMessage(l, kImage, L"\\QEB\\GLOM\\GLO.MAP", kReason); },
+         [](const Reader& l) { return ImageFileNotReadMessage(l, kImage, L"\\QEB\\GLOM\\GLO.MAP", kReason); },
          L"The file \\QEB\\GLOM\\GLO.MAP could not be read from the CD image C:\\Games\\Zolvan\\ZOLVAN.CUE, so "
          L"Zolvan Zazo cannot start.\r\n\r\n<the system's reason>\r\n\r\nPlease make the image anew from the CD "
          L"of Zolvan Zazo, or insert the CD, and start Zolvan.exe again.",
          {kImage, L"\\QEB\\GLOM\\GLO.MAP", L"Zolvan.exe"}, true},
-        {"image_no_dos_name", [](Language l) { return ImageNoDosNameMessage(l, kImage); },
+        {"image_no_dos_name", [](const Reader& l) { return ImageNoDosNameMessage(l, kImage); },
          L"DOSBox cannot use the CD image C:\\Games\\Zolvan\\ZOLVAN.CUE, whose path is too long or has letters "
          L"that DOSBox cannot read, so Zolvan Zazo cannot start.\r\n\r\nPlease rename the image with a short "
          L"name of plain letters, such as ZOLVAN.ISO, or move the folder to a shorter path, for example "
          L"C:\\Games\\Zolvan, and start Zolvan.exe again.",
          {kImage, L"ZOLVAN.ISO", L"Zolvan.exe"}, false},
-        {"unplayable_image", [](Language l) { return UnplayableImageMessage(l, L"C:\\Games\\Zolvan\\ZOLVAN.ccd"); },
+        {"unplayable_image", [](const Reader& l) { return UnplayableImageMessage(l, L"C:\\Games\\Zolvan\\ZOLVAN.ccd"); },
          L"The file C:\\Games\\Zolvan\\ZOLVAN.ccd is a CD image of a kind that DOSBox cannot play, so Zolvan Zazo "
          L"cannot start. DOSBox plays an ISO image, or a CUE sheet together with the files it names, such as a "
          L"BIN file.\r\n\r\nPlease make a CUE/BIN or ISO image from the CD of Zolvan Zazo, or, for a BIN file, "
@@ -136,7 +136,7 @@ const std::vector<Sentence>& Sentences()
          {L"C:\\Games\\Zolvan\\ZOLVAN.ccd", L"CUE/BIN", L"ISO", L"Zolvan.exe"}, false},
         {"file_data_not_found", FileDataNotFoundReason, L"The file's data could not be found on the CD.", {}, false},
         {"settings_line_not_read",
-         [](Language l) {
+         [](const Reader& l) {
              return SettingsLineMessage(l, kSettings, 12, L"fullscreen", SettingsLineTrouble::kNotReadable);
          },
          L"Line 12 of the settings file C:\\Games\\Zolvan\\settings.txt is not one that Zolvan Zazo can read, so "
@@ -146,31 +146,31 @@ const std::vector<Sentence>& Sentences()
          {kSettings, L"12", L"\r\n\r\nfullscreen\r\n\r\n", L"[sdl]", L"fullscreen=false", L"#", L"Zolvan.exe"},
          false},
         {"settings_autoexec",
-         [](Language l) { return SettingsLineMessage(l, kSettings, 3, L"[autoexec]", SettingsLineTrouble::kAutoexec); },
+         [](const Reader& l) { return SettingsLineMessage(l, kSettings, 3, L"[autoexec]", SettingsLineTrouble::kAutoexec); },
          L"Line 3 of the settings file C:\\Games\\Zolvan\\settings.txt begins an [autoexec] section, so Zolvan "
          L"Zazo cannot start.\r\n\r\nZolvan Zazo writes the [autoexec] lines itself: they start the game and "
          L"delete its copied files when it ends. Please remove the section and its lines from the file, and start "
          L"Zolvan.exe again.",
          {kSettings, L"3", L"[autoexec]", L"Zolvan.exe"}, false},
         {"settings_beyond_code_page",
-         [](Language l) {
+         [](const Reader& l) {
              return SettingsLineMessage(l, kSettings, 7, L"captures=\u0416", SettingsLineTrouble::kBeyondCodePage);
          },
          L"Line 7 of the settings file C:\\Games\\Zolvan\\settings.txt has letters that DOSBox cannot read, so "
          L"Zolvan Zazo cannot start:\r\n\r\ncaptures=\u0416\r\n\r\nPlease write the line in plain letters and "
          L"start Zolvan.exe again.",
          {kSettings, L"7", L"\r\n\r\ncaptures=\u0416\r\n\r\n", L"Zolvan.exe"}, false},
-        {"settings_not_read", [](Language l) { return SettingsNotReadMessage(l, kSettings, kReason); },
+        {"settings_not_read", [](const Reader& l) { return SettingsNotReadMessage(l, kSettings, kReason); },
          L"The settings file C:\\Games\\Zolvan\\settings.txt could not be read, so Zolvan Zazo cannot start.\r\n"
          L"\r\n<the system's reason>\r\n\r\nPlease close the program that may be using it, or delete the file to "
          L"play with the usual settings, and start Zolvan.exe again.",
          {kSettings, L"Zolvan.exe"}, true},
-        {"settings_too_large", [](Language l) { return SettingsTooLargeMessage(l, kSettings); },
+        {"settings_too_large", [](const Reader& l) { return SettingsTooLargeMessage(l, kSettings); },
          L"The settings file C:\\Games\\Zolvan\\settings.txt could not be read, so Zolvan Zazo cannot start.\r\n"
          L"\r\nThe file is larger than 1 MB, far more than any settings file.\r\n\r\nPlease close the program "
          L"that may be using it, or delete the file to play with the usual settings, and start Zolvan.exe again.",
          {kSettings, L"1", L"Zolvan.exe"}, false},
-        {"audio_file_unplayable", [](Language l) { return AudioFileUnplayableMessage(l, kImage, L"Track 02.ogg"); },
+        {"audio_file_unplayable", [](const Reader& l) { return AudioFileUnplayableMessage(l, kImage, L"Track 02.ogg"); },
          L"The CD image C:\\Games\\Zolvan\\ZOLVAN.CUE names the music file Track 02.ogg, which DOSBox cannot play: "
          L"it is not an Ogg Vorbis, Opus, FLAC, MP3, WAV or AIFF file, its sound is stored in a way DOSBox does not "
          L"decode (more than eight channels, or a WAV or AIFF file compressed in another way), or it is damaged. "
@@ -222,6 +222,30 @@ TEST(Texts, EveryLanguageFillsEveryFieldAndKeepsTheReasonApart)
                 EXPECT_NE(text, s.english) << "not translated";
             }
         }
+    }
+}
+
+// On Linux the same sentences name the Linux program, the system and a
+// folder of the player's own as Linux has them, wherever Windows' name theirs.
+TEST(Texts, OnLinuxTheSentencesNameLinuxThings)
+{
+    const std::pair<Language, const wchar_t*> examples[] = {
+        {Language::kEnglish, L"~/Games/Zolvan"}, {Language::kFrench, L"~/Jeux/Zolvan"},
+        {Language::kGerman, L"~/Spiele/Zolvan"}};
+    for (const auto& [language, example] : examples) {
+        std::size_t examples = 0;
+        for (const Sentence& s : Sentences()) {
+            SCOPED_TRACE(::testing::Message() << s.name << " in language " << static_cast<int>(language));
+            const std::wstring windows = s.render(language);
+            const std::wstring linux = s.render(Reader(language, kLinuxPlatform));
+            EXPECT_EQ(linux.find_first_of(L"{}"), std::wstring::npos) << "a field left unfilled";
+            EXPECT_EQ(Count(linux, L"zolvan"), Count(windows, L"Zolvan.exe"));
+            EXPECT_EQ(Count(linux, L"Linux"), Count(windows, L"Windows"));
+            // The sample fields keep their Windows paths; only the example changes.
+            EXPECT_EQ(Count(linux, example) + Count(linux, L"C:\\"), Count(windows, L"C:\\"));
+            examples += Count(linux, example);
+        }
+        EXPECT_EQ(examples, 3u);
     }
 }
 
