@@ -56,7 +56,7 @@ class Launch(unittest.TestCase):
         app = rig.install_app(self.scratch / "Spi\u00e9le 100%" / "Zolvan", FOLDERS)
 
         run = self.play(app)
-        conf = (app / "dosbox.conf").read_text("utf-8")
+        conf = (app / "dosbox.conf").read_bytes().decode("utf-8")
         self.assertIn(f'\r\nMOUNT D "{mount_point}" -t cdrom\r\nMOUNT B "{str(app).replace("%", "%%")}"\r\n', conf)
         self.assert_game_ran_and_cleaned_up(app, run)
 
@@ -66,7 +66,7 @@ class Launch(unittest.TestCase):
         make_iso(self.scratch / "tree", app / "ZOLVAN.ISO")
 
         run = self.play(app)
-        conf = (app / "dosbox.conf").read_text("utf-8")
+        conf = (app / "dosbox.conf").read_bytes().decode("utf-8")
         self.assertIn(f'\r\nIMGMOUNT D "{app}/ZOLVAN.ISO" -t iso\r\n', conf)
         self.assert_game_ran_and_cleaned_up(app, run, option="ver=fr", extra=["ZOLVAN.ISO"])
 
