@@ -7,9 +7,21 @@
 
 namespace zolvan {
 
+namespace {
+
+// The core's texts break their lines as Windows does.
+std::string WithLinuxLineBreaks(std::string text)
+{
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
+}  // namespace
+
 void LinuxSystem::ShowMessage(const std::wstring& text, const std::wstring& caption)
 {
-    const std::string utf8Text = PathBytes(text);
+    const std::string utf8Text = WithLinuxLineBreaks(PathBytes(text));
     const std::string utf8Caption = PathBytes(caption);
     if (window_)
         window_->ShowMessage(utf8Text, utf8Caption);
