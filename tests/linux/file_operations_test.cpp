@@ -23,6 +23,14 @@ protected:
     LinuxSystem system{nullptr};
 };
 
+TEST_F(FileOperations, TheProgramsFolderAndTheMountsAsDrives)
+{
+    EXPECT_EQ(system.AppFolder(), std::filesystem::canonical("/proc/self/exe").parent_path().wstring());
+    const auto drives = system.CdDrives();
+    EXPECT_TRUE(std::any_of(drives.begin(), drives.end(), [](const CdDrive& d) { return d.root == L"/"; }));
+    EXPECT_FALSE(std::any_of(drives.begin(), drives.end(), [](const CdDrive& d) { return d.root == L"/proc"; }));
+}
+
 TEST_F(FileOperations, FileLengthOfRegularFilesOnly)
 {
     WriteBytes(folder / "game.exe", "12345");

@@ -107,6 +107,29 @@ TEST_F(Markers, ClaimHoldsTheLauncherMarkerForTheProcess)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+class FrontWindow final : public WindowLink {
+public:
+    void ShowMessage(const std::string&, const std::string&) override {}
+    void StopTimer() override {}
+    void ShowProgress(int) override {}
+    bool CancelRequested() override { return false; }
+    void BringToFront(std::uint64_t windowId) override { raised.push_back(windowId); }
+    std::vector<std::uint64_t> raised;
+};
+
+// A second start raises the window the first one published in its marker.
+TEST_F(Markers, ShowOtherLauncherRaisesThePublishedWindow)
+{
+    FrontWindow window;
+    LinuxSystem second(&window);
+    second.ShowOtherLauncher(L"launcher");  // no launcher yet: nothing to raise
+    ASSERT_TRUE(system.ClaimLauncherMarker(L"launcher"));
+    second.ShowOtherLauncher(L"launcher");  // a launcher without its window yet
+    PublishLauncherWindow(0x2000fe);
+    second.ShowOtherLauncher(L"launcher");
+    EXPECT_EQ(window.raised, std::vector<std::uint64_t>{0x2000fe});
+}
+
 // A runtime folder others may enter is not used; /tmp's own folder is.
 TEST_F(Markers, ASharedRuntimeFolderIsPassedOver)
 {
