@@ -1,6 +1,10 @@
 // Copies and writes that replace their destination whole or not at all.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "linux/linux_system.h"
@@ -113,6 +117,29 @@ TEST_F(Copy, FailuresSayWhichSideAndLeaveNothing)
         EXPECT_EQ(outcome.reason, c.reason);
         EXPECT_TRUE(EntriesOf(app.path()).empty());
     }
+}
+
+// A full disk, as a small tmpfs in a mount namespace of a child's own, which
+// goes with the child: no mount is left behind.
+TEST_F(Copy, AFullDiskIsSaidSoAndLeavesNothing)
+{
+    WriteBytes(cd / "big", std::string(1024 * 1024, 'f'));
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", app.path().c_str(), "tmpfs", 0, "size=256k") != 0)
+            _exit(77);
+        LinuxSystem inChild(nullptr);
+        const auto outcome = inChild.CopyReplacing(Wide(cd / "big"), Wide(app / "big"), [](std::int64_t) { return true; });
+        const bool full = outcome.result == CopyResult::kDestinationFull && outcome.reason == L"No space left on device.";
+        _exit(full && EntriesOf(app.path()).empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace to be had here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(Copy, WriteReplacingTakesTheFeedsBytesAndTheDate)
