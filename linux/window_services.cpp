@@ -1,0 +1,59 @@
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "linux/linux_system.h"
+#include "linux/text_bytes.h"
+
+namespace zolvan {
+
+namespace {
+
+// The core's texts break their lines as Windows does.
+std::string WithLinuxLineBreaks(std::string text)
+{
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
+}  // namespace
+
+void LinuxSystem::ShowMessage(const std::wstring& text, const std::wstring& caption)
+{
+    const std::string utf8Text = WithLinuxLineBreaks(PathBytes(text));
+    const std::string utf8Caption = PathBytes(caption);
+    if (window_)
+        window_->ShowMessage(utf8Text, utf8Caption);
+    else
+        std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+}
+
+void LinuxSystem::StopTimer()
+{
+    if (window_)
+        window_->StopTimer();
+}
+
+void LinuxSystem::ReportProgress(std::int64_t done, std::int64_t total)
+{
+    // Thousandths are finer than any bar can show, and keep the window's
+    // wake-ups few.
+    const int thousandths = total > 0 ? static_cast<int>(done * 1000 / total) : 1000;
+    if (!window_ || thousandths == shownThousandths_)
+        return;
+    shownThousandths_ = thousandths;
+    window_->ShowProgress(thousandths);
+}
+
+bool LinuxSystem::CancelRequested()
+{
+    return window_ && window_->CancelRequested();
+}
+
+void LinuxSystem::Wait(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace zolvan
