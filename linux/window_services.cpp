@@ -17,16 +17,35 @@ std::string WithLinuxLineBreaks(std::string text)
     return text;
 }
 
+// The message on one line, for a terminal's or a log's reader: its line
+// breaks written \n and its backslashes doubled, so that a reader can undo it.
+std::string OnOneLine(const std::string& text)
+{
+    std::string line;
+    for (char c : text) {
+        if (c == '\\')
+            line += "\\\\";
+        else if (c == '\n')
+            line += "\\n";
+        else
+            line += c;
+    }
+    return line;
+}
+
 }  // namespace
 
+// Every message also goes to stderr, as a program started from a terminal or
+// a desktop's launcher writes its errors: the player who ran it there, and the
+// log that keeps what a window showed, read it too.
 void LinuxSystem::ShowMessage(const std::wstring& text, const std::wstring& caption)
 {
     const std::string utf8Text = WithLinuxLineBreaks(PathBytes(text));
     const std::string utf8Caption = PathBytes(caption);
+    std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), OnOneLine(utf8Text).c_str());
+    std::fflush(stderr);
     if (window_)
         window_->ShowMessage(utf8Text, utf8Caption);
-    else
-        std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
 }
 
 void LinuxSystem::StopTimer()

@@ -24,8 +24,15 @@ TEST(WindowServices, MessagesReachTheWindowInUtf8WithLinuxLineBreaks)
 {
     RecordingWindow window;
     LinuxSystem system(&window);
+    ::testing::internal::CaptureStderr();
     system.ShowMessage(L"Le CD est introuvable.\r\n\r\nIns\u00E9rez-le.", L"Zolvan Zazo");
-    EXPECT_EQ(window.texts, std::vector<std::string>{"Zolvan Zazo|Le CD est introuvable.\n\nIns\xC3\xA9rez-le."});
+    system.ShowMessage(L"/home/a\\b\r\n\r\nNo.", L"Zolvan Zazo");
+    EXPECT_EQ(window.texts, (std::vector<std::string>{"Zolvan Zazo|Le CD est introuvable.\n\nIns\xC3\xA9rez-le.",
+                                                      "Zolvan Zazo|/home/a\\b\n\nNo."}));
+    // Each also on one line of stderr, its breaks and backslashes escaped.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Zolvan Zazo: Le CD est introuvable.\\n\\nIns\xC3\xA9rez-le.\n"
+              "Zolvan Zazo: /home/a\\\\b\\n\\nNo.\n");
 }
 
 // Thousandths, each told once: a CD of small files reports far more often.
