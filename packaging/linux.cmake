@@ -25,6 +25,7 @@ set(source_folder Zolvan-1.00-linux-emulator-source)
 install(DIRECTORY ${ZOLVAN_LINUX_DOSBOX_BUILD}/source/ DESTINATION ${source_folder} COMPONENT source)
 
 set(CPACK_GENERATOR TGZ)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_NAME Zolvan)
 set(CPACK_PACKAGE_VERSION 1.00)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
