@@ -17,6 +17,8 @@ install(PROGRAMS ${ZOLVAN_LINUX_DOSBOX_BUILD}/dosbox packaging/linux/desktop-men
 install(FILES packaging/README.txt packaging/LISEZMOI.txt packaging/LIESMICH.txt packaging/settings.txt
     LICENSE.txt packaging/linux/zolvan.desktop resources/zolvan.png DESTINATION Zolvan)
 install(DIRECTORY ${ZOLVAN_LINUX_DOSBOX_BUILD}/licenses/ DESTINATION Zolvan)
+# FLTK, linked into zolvan: its licence as Debian ships it.
+install(FILES /usr/share/doc/libfltk1.3-dev/copyright DESTINATION Zolvan RENAME FLTK-COPYING.txt)
 include(cmake/staging-folders.cmake)
 foreach(folder IN LISTS zolvan_staging_folders)
     install(DIRECTORY DESTINATION Zolvan/${folder})

@@ -28,7 +28,8 @@ def version_key(text):
 
 
 def load_needs(path=NEEDS_FILE):
-    """({allowed NEEDED library}, {family: highest version as a tuple, or None for none})."""
+    """({allowed NEEDED library}, {family: highest version as a tuple, or None for none;
+    "Base": "any" where unversioned symbols are allowed})."""
     needed, ceilings, section = set(), {}, None
     for number, raw in enumerate(Path(path).read_text().splitlines(), 1):
         line = raw.split("#", 1)[0].strip()
@@ -42,6 +43,8 @@ def load_needs(path=NEEDS_FILE):
         fields = line.split()
         if section == "needed":
             needed.add(fields[0])
+        elif section == "versions" and len(fields) >= 2 and fields[0] == "Base" and fields[1] == "any":
+            ceilings["Base"] = "any"
         elif section == "versions" and len(fields) >= 2 and (fields[1] == "none" or VERSIONED.match(f"X_{fields[1]}")):
             ceilings[fields[0]] = None if fields[1] == "none" else version_key(fields[1])
         else:
@@ -105,6 +108,8 @@ def check(binary, needed_allowed, ceilings):
     highest = {}
     for name, symbols in sorted(versions.items()):
         found = VERSIONED.match(name)
+        if name == "Base" and ceilings.get("Base") == "any":
+            continue
         if name == "Base":
             problems.append(f"needs unversioned symbols, from no glibc library: {', '.join(sorted(symbols))}")
             continue
