@@ -18,14 +18,17 @@ import sys
 import tempfile
 import threading
 import time
+import unittest
 from dataclasses import dataclass, field
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent.parent
-sys.path.insert(0, str(REPO / "tests" / "wine"))
+# After this folder: the Wine rig has scenarios of the same names.
+sys.path.append(str(REPO / "tests" / "wine"))
 
 from rig import CAPTION, Display, build_game, tree  # noqa: E402  (shared with the Wine rig)
+from cd_fixture import FOLDERS  # noqa: E402
 
 __all__ = ["CAPTION", "Display", "build_game", "tree"]
 
@@ -99,6 +102,25 @@ def _xdotool(display, *args):
 
 def caption_windows(display):
     return _xdotool(display, "search", "--name", f"^{CAPTION}$")
+
+
+def emulator_windows(display):
+    """DOSBox's windows: SDL names them after the emulator."""
+    return _xdotool(display, "search", "--name", "^DOSBox")
+
+
+def window_size(display, window):
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=dict(os.environ, DISPLAY=display.name),
+                         capture_output=True, text=True).stdout
+    values = dict(line.split("=", 1) for line in out.split())
+    return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
+
+
+def press_escape(display):
+    """Escape on the launcher's window, as a player closes it."""
+    for window in caption_windows(display)[:1]:
+        _xdotool(display, "windowfocus", "--sync", window)
+        _xdotool(display, "key", "Escape")
 
 
 def _answer(display):
@@ -194,7 +216,27 @@ class Session:
             process.wait()
             raise TimeoutError(f"the launcher did not end within {timeout} s; messages: {run.messages}")
         run.ended_at = time.time()
-        reader.join(2)
+        # DOSBox inherits the launcher's stderr and keeps the pipe open while
+        # the game runs: what the launcher said is read by now.
+        reader.join(0.2)
         run.messages.extend(pending)
         run.exit_code = process.returncode
         return run
+
+
+class Scenario(unittest.TestCase):
+    """A scenario's scratch folder, its session, and an app folder as the
+    release unpacks it, all gone after it."""
+
+    def setUp(self):
+        self.scratch = Path(tempfile.mkdtemp(prefix="zolvan-linux-"))
+        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
+        self.session = Session()
+        self.addCleanup(self.session.close)
+        self.app = install_app(self.scratch / "Zolvan", FOLDERS)
+
+    def private_media(self):
+        """Desktops mount a CD under /media/<user>/<label>: a tmpfs of the
+        scenario's own there, so that nothing is made on the host."""
+        subprocess.run(["mount", "-t", "tmpfs", "tmpfs", "/media"], check=True)
+        self.addCleanup(subprocess.run, ["umount", "-l", "/media"], check=False)

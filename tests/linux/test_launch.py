@@ -3,11 +3,6 @@ mounted where a desktop mounts one, an ISO in the app folder, and no CD at
 all. Each run's game writes ZOLVAN.INI on drive B, and the clean-up script
 leaves the app folder as the release unpacked it."""
 
-import os
-import re
-import shutil
-import subprocess
-import tempfile
 import unittest
 from pathlib import Path
 
@@ -21,16 +16,10 @@ MISSING_CD = {
 }
 
 
-class Launch(unittest.TestCase):
+class Launch(rig.Scenario):
     def setUp(self):
-        self.scratch = Path(tempfile.mkdtemp(prefix="zolvan-linux-"))
-        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
-        self.session = rig.Session()
-        self.addCleanup(self.session.close)
-        # Desktops mount a CD under /media/<user>/<label>: a private tmpfs
-        # there, so that nothing is made on the host.
-        subprocess.run(["mount", "-t", "tmpfs", "tmpfs", "/media"], check=True)
-        self.addCleanup(subprocess.run, ["umount", "-l", "/media"], check=False)
+        super().setUp()
+        self.private_media()
 
     def play(self, app, env=None):
         """Runs the launcher, which must show no box, and waits for the game."""
@@ -62,7 +51,7 @@ class Launch(unittest.TestCase):
 
     def test_an_iso_in_the_app_folder(self):
         make_cd(self.scratch / "tree", languages=["FR"])
-        app = rig.install_app(self.scratch / "Zolvan", FOLDERS)
+        app = self.app
         make_iso(self.scratch / "tree", app / "ZOLVAN.ISO")
 
         run = self.play(app)
@@ -71,7 +60,7 @@ class Launch(unittest.TestCase):
         self.assert_game_ran_and_cleaned_up(app, run, option="ver=fr", extra=["ZOLVAN.ISO"])
 
     def test_without_a_cd_the_player_is_asked_for_it_in_the_own_language(self):
-        app = rig.install_app(self.scratch / "Zolvan", FOLDERS)
+        app = self.app
         for locale, text in MISSING_CD.items():
             with self.subTest(locale=locale or "unset"):
                 with rig.Display() as display:
