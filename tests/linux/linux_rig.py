@@ -124,16 +124,16 @@ def press_escape(display):
 
 
 def _answer(display):
-    # The box is the newest window with the caption; it has the focus.
-    for _ in range(50):
-        windows = caption_windows(display)
-        if windows:
-            break
+    """Return to each window with the caption once the box is up: the box is
+    one of them, and the splash window takes no Return. X lists windows in
+    no order that tells which is newest."""
+    deadline = time.time() + 5
+    while len(caption_windows(display)) < 1 and time.time() < deadline:
         time.sleep(0.1)
-    for window in caption_windows(display)[-1:]:
+    time.sleep(0.3)  # the box maps, then takes the focus
+    for window in caption_windows(display):
         _xdotool(display, "windowfocus", "--sync", window)
-        _xdotool(display, "key", "--window", window, "Return")
-        _xdotool(display, "key", "Return")
+        _xdotool(display, "key", "--clearmodifiers", "Return")
 
 
 class Session:
@@ -144,6 +144,11 @@ class Session:
         self.runtime = Path(tempfile.mkdtemp(prefix="zolvan-runtime-"))
         os.chmod(self.runtime, 0o700)
         self.sound = self.runtime / "sound.raw"
+        self.emulator_log = self.runtime / "emulator.log"
+
+    def emulator_said(self):
+        """What DOSBox wrote on its stdout, for a failure's message."""
+        return self.emulator_log.read_text("utf-8", "replace") if self.emulator_log.exists() else ""
 
     def close(self):
         shutil.rmtree(self.runtime, ignore_errors=True)
@@ -179,9 +184,11 @@ class Session:
     def run_launcher(self, display, app, timeout=60, env=None, on_message=None):
         """Starts the launcher, answers each box (after on_message(run, text)),
         and returns once the launcher has ended."""
-        process = subprocess.Popen([str(Path(app) / "zolvan")], cwd="/", env=self.env(display, **(env or {})),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                                   errors="replace", start_new_session=True)
+        # DOSBox inherits the launcher's stdout: what it says goes to a file.
+        with open(self.emulator_log, "ab") as log:
+            process = subprocess.Popen([str(Path(app) / "zolvan")], cwd="/", env=self.env(display, **(env or {})),
+                                       stdout=log, stderr=subprocess.PIPE, text=True,
+                                       errors="replace", start_new_session=True)
         run = Run()
         pending = []
         prefix = CAPTION + ": "
@@ -198,6 +205,7 @@ class Session:
         reader = threading.Thread(target=read, daemon=True)
         reader.start()
         deadline = time.time() + timeout
+        answered = None  # when the last box was answered
         try:
             while process.poll() is None and time.time() < deadline:
                 if pending:
@@ -206,6 +214,11 @@ class Session:
                     if on_message:
                         on_message(run, text)
                     _answer(display)
+                    answered = time.time()
+                elif answered and time.time() - answered > 2:
+                    # Still there: the box had not mapped when Return came.
+                    _answer(display)
+                    answered = time.time()
                 time.sleep(0.1)
         except BaseException:
             os.killpg(process.pid, signal.SIGKILL)

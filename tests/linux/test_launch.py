@@ -30,6 +30,8 @@ class Launch(rig.Scenario):
         return run
 
     def assert_game_ran_and_cleaned_up(self, app, run, option="ver=usa", extra=()):
+        said = f"{run.said}\n{self.session.emulator_said()}"
+        self.assertTrue((app / "ZOLVAN.INI").exists(), said)
         self.assertEqual((app / "ZOLVAN.INI").read_bytes(), f"tail= {option}\r\ndrive=B\r\ndir=\\\r\n".encode())
         self.assertLess(run.ended_at, (app / "ZOLVAN.INI").stat().st_mtime + 1)
         files, folders = rig.tree(app)
