@@ -60,6 +60,50 @@ def emulator_windows(display):
     return [int(w) for w in rig.xdotool(display, "search", "--name", "^DOSBox")]
 
 
+class Report:
+    """The report's lines, "[ok]" or "[FAIL]" each; ok while none failed."""
+
+    def __init__(self):
+        self.ok = True
+
+    def __call__(self, label, good, detail):
+        self.ok = self.ok and good
+        print(f"  [{'ok' if good else 'FAIL'}] {label:<20} {detail}")
+
+
+def report_the_start(report, run, app, started):
+    """How long the launcher ran and when the game showed its first screen
+    (the stand-in game's SCREEN.TXT), counted from `started`; its boxes."""
+    print()
+    print(f"The launcher ran {run.ended_at - started:.1f} s and ended with code {run.exit_code}.")
+    if (app / "SCREEN.TXT").exists() and (app / "SCREEN.TXT").stat().st_size:
+        print(f"The game showed its first screen {(app / 'SCREEN.TXT').stat().st_mtime - started:.1f} s "
+              "after the launcher started.")
+    report("messages", not run.messages, run.messages or "none")
+
+
+def report_the_run(report, run, app, cd, staged, conf, ended, pictures):
+    """The lines every demo reports, from the launcher's run to the clean-up:
+    `staged` the files as the launcher copied them, `conf` dosbox.conf's
+    bytes decoded, `ended` whether the emulator ended."""
+    lines = conf.split("\r\n")
+    copied = sum(staged.get(p) == c for p, c in cd.items())
+    report("files staged", copied == len(MANIFEST), f"{copied} of {len(MANIFEST)} equal to the CD's")
+    game_line = next((line for line in lines if line.startswith("ZOLQEB.EXE")), "")
+    report("language", game_line == "ZOLQEB.EXE ver=usa", game_line or "no game line")
+    report("dosbox.conf written", len(lines) - 1 == 250, f"{len(conf)} bytes, {len(lines) - 1} lines")
+    report("emulator ended", ended, "after the launcher" if ended else "did not end")
+    record = (app / "ZOLVAN.INI").read_bytes().decode("ascii", "replace").split("\r\n") \
+        if (app / "ZOLVAN.INI").exists() else []
+    report("game ran", record[:2] == ["tail= ver=usa", "drive=B"], " ".join(record).strip() or "no record")
+    files, folders = rig.tree(app)
+    left = sorted(set(files) & set(MANIFEST))
+    report("clean-up", not left and set(FOLDERS) <= folders,
+           f"{len(left)} staged files left; kept: {', '.join(sorted(files))}")
+    report("pictures", all(p.exists() for p in pictures),
+           ", ".join(str(p) for p in pictures if p.exists()) or "none taken")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--pictures", type=Path,
@@ -113,56 +157,33 @@ def main():
     if not args.image:
         rig.type_drive("f", None)
 
-    ok = True
-
-    def report(label, good, detail):
-        nonlocal ok
-        ok = ok and good
-        print(f"  [{'ok' if good else 'FAIL'}] {label:<20} {detail}")
+    report = Report()
 
     def read(name):
         return (app / name).read_bytes() if (app / name).exists() else b""
 
-    print()
-    print(f"The launcher ran {run.ended_at - started:.1f} s and ended with code {run.exit_code}.")
-    if read("SCREEN.TXT"):
-        print(f"The game showed its first screen {(app / 'SCREEN.TXT').stat().st_mtime - started:.1f} s "
-              "after the launcher started.")
-    report("messages", not run.messages, run.messages or "none")
-    conf = read("dosbox.conf")
-    lines = conf.decode("cp1252").split("\r\n")
+    report_the_start(report, run, app, started)
+    conf = read("dosbox.conf").decode("cp1252")
+    lines = conf.split("\r\n")
     if args.image:
         mount = next((line for line in lines if line.startswith("IMGMOUNT ")), "")
         report("image found", mount == f'IMGMOUNT D "{APP}\\ZOLVAN.cue" -t iso', mount or "no IMGMOUNT line")
     else:
         mount = next((line for line in lines if line.startswith("MOUNT ") and "cdrom" in line), "")
         report("drive found", mount.startswith("MOUNT F F:\\"), mount or "no MOUNT line")
-    copied = sum(staged.get(p) == c for p, c in cd.items())
-    report("files staged", copied == len(MANIFEST), f"{copied} of {len(MANIFEST)} equal to the CD's")
-    game_line = next((line for line in lines if line.startswith("ZOLQEB.EXE")), "")
-    report("language", game_line == "ZOLQEB.EXE ver=usa", game_line or "no game line")
-    report("dosbox.conf written", len(lines) - 1 == 250, f"{len(conf)} bytes, {len(lines) - 1} lines")
     said = read("stdout.txt").decode("latin-1").splitlines()
     report("emulator started", said[:1] == ["DOSBox version 0.74-3"] and
            "CONFIG:Loading primary settings from config file dosbox.conf" in said,
            "wrote stdout.txt, read dosbox.conf" if said else "no stdout.txt")
     report("CD drive", b"MSCDEX installed." in read("SCREEN.TXT").split(b"\r\n"),
            "MSCDEX installed" if read("SCREEN.TXT") else "no screen record")
-    report("emulator ended", ended, "after the launcher" if ended else "did not end")
-    record = read("ZOLVAN.INI").decode("ascii", "replace").split("\r\n")
-    report("game ran", record[:2] == ["tail= ver=usa", "drive=B"], " ".join(record).strip() or "no record")
-    files, folders = rig.tree(app)
-    left = sorted(set(files) & set(MANIFEST))
-    report("clean-up", not left and set(FOLDERS) <= folders,
-           f"{len(left)} staged files left; kept: {', '.join(sorted(files))}")
-    report("pictures", splash.exists() and game.exists(),
-           ", ".join(str(p) for p in (splash, game) if p.exists()) or "none taken")
+    report_the_run(report, run, app, cd, staged, conf, ended, (splash, game))
     print()
     print("The emulator's stdout.txt:")
     for line in said:
         print("  " + line)
     shutil.rmtree(work, ignore_errors=True)
-    return 0 if ok else 1
+    return 0 if report.ok else 1
 
 
 if __name__ == "__main__":

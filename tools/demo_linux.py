@@ -1,0 +1,92 @@
+"""The Linux launcher's whole job on a demo CD, natively: the CD mounted
+where a desktop mounts one, its names in lower case as Linux's iso9660
+driver shows them, and the Linux DOSBox beside the launcher; told as a short
+report, with the two windows a player sees saved as pictures. Run through
+tools/demo --linux, which builds first, in namespaces of its own."""
+
+import argparse
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(REPO / "tests" / "linux"))
+
+import linux_rig as rig  # noqa: E402
+from cd_fixture import FOLDERS, make_cd  # noqa: E402
+from demo import Report, capture, painted, report_the_run, report_the_start, title_screen  # noqa: E402
+
+MOUNT_POINT = Path("/media/player/ZOLVAN")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--pictures", type=Path, default=REPO / "build" / "demo" / "linux",
+                        help="where to save splash.png and game.png (default: %(default)s)")
+    args = parser.parse_args()
+
+    work = Path(tempfile.mkdtemp(prefix="zolvan-demo-"))
+    session = rig.Session()
+    print("Zolvan Zazo launcher demo, natively on Linux")
+    print(f"  program      {rig.launcher()}")
+    subprocess.run(["mount", "-t", "tmpfs", "tmpfs", "/media"], check=True)
+    cd = make_cd(work / "cd", languages=["AL", "FR", "USA"])
+    rig.lower_case_tree(work / "cd")
+    rig.mount_read_only(work / "cd", MOUNT_POINT)
+    print(f"  demo CD      {MOUNT_POINT} ({len(cd)} files, names in lower case), mounted read-only")
+    app = rig.install_app(work / "Zolvan", FOLDERS)
+    (app / "SAVE.DAT").write_bytes(b"the player's saved game")
+    (app / "SCREEN.TXT").write_bytes(b"")  # the stand-in game copies the emulator's screen into it
+    print(f"  app folder   {app}")
+    print(f"  emulator     {rig.emulator()}")
+
+    args.pictures.mkdir(parents=True, exist_ok=True)
+    splash, game = args.pictures / "splash.png", args.pictures / "game.png"
+    with rig.Display(800, 600) as display:
+        stop = threading.Event()
+        catchers = [threading.Thread(target=capture, args=(display, lambda: rig.caption_windows(display), painted,
+                                                           splash, stop)),
+                    threading.Thread(target=capture, args=(display, lambda: rig.emulator_windows(display),
+                                                           title_screen, game, stop, True))]
+        for catcher in catchers:
+            catcher.start()
+        started = time.time()
+        run = session.run_launcher(display, app)
+        # The staged files, before the game's clean-up deletes them.
+        staged = {path: (app / path).read_bytes() for path in cd if (app / path).is_file()}
+        ended = session.wait_for_game_end(180)
+        stop.set()
+        for catcher in catchers:
+            catcher.join()
+
+    report = Report()
+
+    def read(name):
+        return (app / name).read_bytes() if (app / name).exists() else b""
+
+    report_the_start(report, run, app, started)
+    conf = read("dosbox.conf").decode("utf-8")
+    mount = next((line for line in conf.split("\r\n") if line.startswith("MOUNT ") and "cdrom" in line), "")
+    report("CD found", mount == f'MOUNT D "{MOUNT_POINT}" -t cdrom', mount or "no MOUNT line")
+    # What the start-up lines printed, as the game found the screen.
+    cd_line = f"Drive D is mounted as CDRom {MOUNT_POINT}/".encode()
+    report("CD drive", cd_line in read("SCREEN.TXT").split(b"\r\n"),
+           cd_line.decode() if read("SCREEN.TXT") else "no screen record")
+    report_the_run(report, run, app, cd, staged, conf, ended, (splash, game))
+    print()
+    print("What DOSBox said:")
+    for line in session.emulator_said().splitlines():
+        print("  " + line)
+    rig.unmount(MOUNT_POINT)
+    subprocess.run(["umount", "/media"], check=True)
+    session.close()
+    shutil.rmtree(work, ignore_errors=True)
+    return 0 if report.ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
