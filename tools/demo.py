@@ -45,6 +45,27 @@ def capture(display, find, ready, target, stop, whole_screen=False):
         time.sleep(0.1)
 
 
+class PictureCatcher:
+    """For a with block: saves the splash window's picture and the game's
+    screen (capture) while the block runs, and stops once it ends."""
+
+    def __init__(self, display, splash_windows, game_windows, splash, game):
+        self.stop = threading.Event()
+        self.threads = [threading.Thread(target=capture, args=(display, splash_windows, painted, splash, self.stop)),
+                        threading.Thread(target=capture,
+                                         args=(display, game_windows, title_screen, game, self.stop, True))]
+
+    def __enter__(self):
+        for thread in self.threads:
+            thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        for thread in self.threads:
+            thread.join()
+
+
 def painted(picture):
     """The splash: its picture is drawn, not the bare window."""
     return len(picture.getcolors(1 << 16) or range(1 << 16)) > 16
@@ -138,22 +159,14 @@ def main():
     args.pictures.mkdir(parents=True, exist_ok=True)
     splash, game = args.pictures / "splash.png", args.pictures / "game.png"
     with rig.Display(800, 600) as display:
-        stop = threading.Event()
-        catchers = [threading.Thread(target=capture, args=(display, lambda: rig.caption_windows(display), painted,
-                                                           splash, stop)),
-                    threading.Thread(target=capture, args=(display, lambda: emulator_windows(display), title_screen,
-                                                           game, stop, True))]
-        for catcher in catchers:
-            catcher.start()
-        started = time.time()
-        run = rig.run_launcher(display, APP + "\\Zolvan.exe")
-        # The staged files, before the game's clean-up deletes them: the
-        # emulator takes seconds to start, the game two more to end.
-        staged = {path: (app / path).read_bytes() for path in cd if (app / path).is_file()}
-        ended = rig.wait_for_wine(180)
-        stop.set()
-        for catcher in catchers:
-            catcher.join()
+        with PictureCatcher(display, lambda: rig.caption_windows(display), lambda: emulator_windows(display),
+                            splash, game):
+            started = time.time()
+            run = rig.run_launcher(display, APP + "\\Zolvan.exe")
+            # The staged files, before the game's clean-up deletes them: the
+            # emulator takes seconds to start, the game two more to end.
+            staged = {path: (app / path).read_bytes() for path in cd if (app / path).is_file()}
+            ended = rig.wait_for_wine(180)
     if not args.image:
         rig.type_drive("f", None)
 

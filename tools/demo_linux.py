@@ -9,7 +9,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 from pathlib import Path
 
@@ -18,7 +17,7 @@ sys.path.insert(0, str(REPO / "tests" / "linux"))
 
 import linux_rig as rig  # noqa: E402
 from cd_fixture import FOLDERS, make_cd  # noqa: E402
-from demo import Report, capture, painted, report_the_run, report_the_start, title_screen  # noqa: E402
+from demo import PictureCatcher, Report, report_the_run, report_the_start  # noqa: E402
 
 MOUNT_POINT = Path("/media/player/ZOLVAN")
 
@@ -47,21 +46,13 @@ def main():
     args.pictures.mkdir(parents=True, exist_ok=True)
     splash, game = args.pictures / "splash.png", args.pictures / "game.png"
     with rig.Display(800, 600) as display:
-        stop = threading.Event()
-        catchers = [threading.Thread(target=capture, args=(display, lambda: rig.caption_windows(display), painted,
-                                                           splash, stop)),
-                    threading.Thread(target=capture, args=(display, lambda: rig.emulator_windows(display),
-                                                           title_screen, game, stop, True))]
-        for catcher in catchers:
-            catcher.start()
-        started = time.time()
-        run = session.run_launcher(display, app)
-        # The staged files, before the game's clean-up deletes them.
-        staged = {path: (app / path).read_bytes() for path in cd if (app / path).is_file()}
-        ended = session.wait_for_game_end(180)
-        stop.set()
-        for catcher in catchers:
-            catcher.join()
+        with PictureCatcher(display, lambda: rig.caption_windows(display), lambda: rig.emulator_windows(display),
+                            splash, game):
+            started = time.time()
+            run = session.run_launcher(display, app)
+            # The staged files, before the game's clean-up deletes them.
+            staged = {path: (app / path).read_bytes() for path in cd if (app / path).is_file()}
+            ended = session.wait_for_game_end(180)
 
     report = Report()
 

@@ -27,10 +27,10 @@ REPO = HERE.parent.parent
 # After this folder: the Wine rig has scenarios of the same names.
 sys.path.append(str(REPO / "tests" / "wine"))
 
-from rig import CAPTION, Display, build_game, tree  # noqa: E402  (shared with the Wine rig)
+from rig import CAPTION, Display, tree  # noqa: E402  (shared with the Wine rig)
 from cd_fixture import FOLDERS  # noqa: E402
 
-__all__ = ["CAPTION", "Display", "build_game", "tree"]
+__all__ = ["CAPTION", "Display", "tree"]
 
 SHIPPED_SETTINGS = REPO / "packaging" / "settings.txt"
 RELEASE_FILES = ("zolvan", "dosbox", "settings.txt")
