@@ -13,6 +13,7 @@ import fcntl
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -29,10 +30,11 @@ sys.path.append(str(REPO / "tests" / "wine"))
 
 from rig import CAPTION, Display, tree  # noqa: E402  (shared with the Wine rig)
 from cd_fixture import FOLDERS  # noqa: E402
+import sound_sink  # noqa: E402
 
 __all__ = ["CAPTION", "Display", "tree"]
 
-SHIPPED_SETTINGS = REPO / "packaging" / "settings.txt"
+SHIPPED_SETTINGS = REPO / "packaging" / "linux" / "settings.txt"
 RELEASE_FILES = ("zolvan", "dosbox", "settings.txt")
 
 
@@ -80,6 +82,29 @@ def mount_read_only(source, target):
 
 def unmount(target):
     subprocess.run(["umount", str(target)], check=True)
+
+
+# As the Windows scenarios hear it: the disk driver is paced by SDL, not by
+# a sound card, so a tone comes in bursts and a window at a burst's edge is
+# less pure; the tone plays for seconds.
+PURITY = 0.3
+# DOSBox opens the device as dosbox.conf's [mixer] asks: 16-bit stereo.
+RATE, CHANNELS, BITS = 22050, 2, 16
+
+
+def seconds_heard(raw, hz, scratch):
+    """How long a tone of `hz` (within 10 Hz) sounds in what SDL's disk driver
+    wrote to the file `raw`: its samples, headerless, as sound_sink reads them
+    once given a WAV header."""
+    data = Path(raw).read_bytes()
+    align = CHANNELS * BITS // 8
+    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(data), b"WAVE", b"fmt ", 16, 1, CHANNELS, RATE,
+                         RATE * align, align, BITS, b"data", len(data))
+    wav = Path(scratch) / "heard.wav"
+    wav.write_bytes(header + data)
+    tones = sound_sink.tones(sound_sink.windows(sound_sink.read_wav(wav), 200, 2600),
+                             {"tone": (hz - 10, hz + 10)}, PURITY)
+    return tones["tone"].seconds
 
 
 @dataclass
