@@ -3,7 +3,7 @@
 # tools/build-dosbox-linux, the settings file, the read-mes, the licences, the
 # icon with its .desktop file and the script that adds it to the desktop's
 # menu, and the empty game folders the launcher copies the CD into. The
-# sources of the emulator go in a second tarball of the same cpack run.
+# sources of all of it go in a second tarball of the same cpack run.
 execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/build-dosbox-linux --where
     OUTPUT_VARIABLE ZOLVAN_LINUX_DOSBOX_BUILD OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/build-dosbox-linux)
@@ -14,8 +14,8 @@ endif()
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME players)
 install(TARGETS zolvan RUNTIME DESTINATION Zolvan)
 install(PROGRAMS ${ZOLVAN_LINUX_DOSBOX_BUILD}/dosbox packaging/linux/desktop-menu DESTINATION Zolvan)
-install(FILES packaging/README.txt packaging/LISEZMOI.txt packaging/LIESMICH.txt packaging/settings.txt
-    LICENSE.txt packaging/linux/zolvan.desktop resources/zolvan.png DESTINATION Zolvan)
+install(FILES packaging/linux/README.txt packaging/linux/LISEZMOI.txt packaging/linux/LIESMICH.txt
+    packaging/linux/settings.txt LICENSE.txt packaging/linux/zolvan.desktop resources/zolvan.png DESTINATION Zolvan)
 install(DIRECTORY ${ZOLVAN_LINUX_DOSBOX_BUILD}/licenses/ DESTINATION Zolvan)
 # FLTK, linked into zolvan: its licence as Debian ships it.
 install(FILES /usr/share/doc/libfltk1.3-dev/copyright DESTINATION Zolvan RENAME FLTK-COPYING.txt)
@@ -23,8 +23,20 @@ include(cmake/staging-folders.cmake)
 foreach(folder IN LISTS zolvan_staging_folders)
     install(DIRECTORY DESTINATION Zolvan/${folder})
 endforeach()
-set(source_folder Zolvan-1.00-linux-emulator-source)
-install(DIRECTORY ${ZOLVAN_LINUX_DOSBOX_BUILD}/source/ DESTINATION ${source_folder} COMPONENT source)
+# The source of all of it: the launcher's (this tree, as its repository holds
+# it), the emulator's exact source archives, and FLTK's, which zolvan links.
+set(source_folder Zolvan-1.00-linux-source)
+foreach(entry CMakeLists.txt CMakePresets.json LICENSE.txt README.md)
+    install(FILES ${entry} DESTINATION ${source_folder}/launcher COMPONENT source)
+endforeach()
+foreach(folder base cmake disc docs emulator launch linux packaging resources sound staging tests tools windows)
+    install(DIRECTORY ${folder} DESTINATION ${source_folder}/launcher COMPONENT source
+        PATTERN __pycache__ EXCLUDE)
+endforeach()
+install(DIRECTORY ${ZOLVAN_LINUX_DOSBOX_BUILD}/source/ DESTINATION ${source_folder}/emulator COMPONENT source)
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/fetch-fltk-source
+    OUTPUT_VARIABLE fltk_source OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+install(DIRECTORY ${fltk_source}/ DESTINATION ${source_folder}/fltk COMPONENT source PATTERN .complete EXCLUDE)
 
 set(CPACK_GENERATOR TGZ)
 set(CPACK_STRIP_FILES ON)
