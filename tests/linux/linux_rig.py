@@ -28,11 +28,21 @@ REPO = HERE.parent.parent
 # After this folder: the Wine rig has scenarios of the same names.
 sys.path.append(str(REPO / "tests" / "wine"))
 
-from rig import CAPTION, Display, tree  # noqa: E402  (shared with the Wine rig)
+import rig as _wine_rig  # noqa: E402
+from rig import CAPTION, tree  # noqa: E402  (shared with the Wine rig)
 from cd_fixture import FOLDERS  # noqa: E402
 import sound_sink  # noqa: E402
 
 __all__ = ["CAPTION", "Display", "tree"]
+
+
+def Display(width=1024, height=768):
+    """The Wine rig's Xvfb, kept from resetting when its last client leaves:
+    the launcher is often its only client, and DOSBox, connecting as the
+    launcher ends, would find the server resetting and be refused ("Couldn't
+    open X11 display"), about one start in eight. Under Wine, Wine's own
+    programs stay connected."""
+    return _wine_rig.Display(width, height, reset=False)
 
 SHIPPED_SETTINGS = REPO / "packaging" / "linux" / "settings.txt"
 RELEASE_FILES = ("zolvan", "dosbox", "settings.txt")

@@ -28,7 +28,8 @@ TARBALL = "Zolvan-1.00-linux-x86_64.tar.gz"
 # has an end, so that a fault shows as a failure, not as a hung test.
 IN_CHROOT = r"""
 app=$1 run=$2
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
+# -noreset: see linux_rig.Display.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$run/display" 2>"$run/xvfb.log" &
 xvfb=$!
 tries=0
 until [ -s "$run/display" ]; do

@@ -56,12 +56,15 @@ def prefix_dir():
 
 
 class Display:
-    """A private Xvfb server; stopped on exit."""
+    """A private Xvfb server; stopped on exit. reset=False keeps it from
+    resetting when its last client leaves, as a desktop's server, which its
+    own programs keep busy, never does."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, reset=True):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+             *([] if reset else ["-noreset"])],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
