@@ -12,7 +12,7 @@ run; tools/bench linux runs it in namespaces of its own (tools/contain).
                 (tests/wine/slow_cd.py, paced like an optical drive) at 3 MB/s,
                 a quarter of the realistic size: a launcher run with that CD
                 minus one with a CD holding only ZOLQEB.EXE, against a plain
-                read (cat) of the same files through the same drive. Target:
+                read (1 MiB blocks) of the same files through the same drive. Target:
                 at most 1.03 x. The emulator beside the launcher is a stand-in
                 that ends at once.
 
@@ -172,7 +172,7 @@ def slow_cd(rate=3.0):
     print(f"  launcher, full CD        {statistics.median(times['full']):6.2f} s")
     print(f"  launcher, ZOLQEB.EXE     {statistics.median(times['exe']):6.2f} s")
     print(f"  the copy alone           {cost:6.2f} s")
-    print(f"  a plain read (cat)       {read:6.2f} s  (the medium's floor {floor:.2f} s)")
+    print(f"  a plain read (1 MiB)     {read:6.2f} s  (the medium's floor {floor:.2f} s)")
     print(f"  copy / plain read        {cost / read:6.3f} x  (target <= 1.03 x)")
 
 
