@@ -20,6 +20,8 @@
 ; Then, when the current folder holds an MSCDEX.TXT, it writes there what
 ; MSCDEX shows of the CD; and when it holds a SOUND.TXT, it plays a sound of
 ; each kind and writes there what it found of the sound cards (sound.asm).
+; Last, when it holds a CDPLAY.TXT, it runs the CD script there and writes
+; what came of each command into CDPLAY.OUT (cdplay.asm).
 
         org 100h
 
@@ -27,6 +29,7 @@ start:
         call dump_screen
         call title_screen
         call sound_check
+        call cd_script
         mov ah, 09h                     ; show that the stand-in ran
         mov dx, banner
         int 21h
@@ -197,3 +200,4 @@ buf     times 68 db 0
 line    times 80 db 0
 
 %include "sound.asm"
+%include "cdplay.asm"
