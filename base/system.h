@@ -98,6 +98,15 @@ public:
 struct OpenedSectors {
     std::unique_ptr<SectorReader> reader;
     std::wstring reason;
+    // The system refused this user the device for want of permission (Linux:
+    // EACCES or EPERM), as it will refuse the emulator, which then plays the
+    // CD without its music. Never set on Windows. Both fields have defaults,
+    // so that a seam that never sets them need not name them.
+    bool refused = false;
+    // With `refused`: the group whose members may read the device, for the
+    // player to join ("cdrom", "optical"); empty where it is root's or not
+    // known.
+    std::wstring readersGroup = {};
 };
 
 // A place a game CD may be: the root of a drive's file system ("E:\", or a
@@ -166,8 +175,9 @@ public:
 
     // Opens the raw device of a CD drive (CdDrive::device) to read its
     // sectors, sharing it with every other reader and writer, as any user
-    // may; fails for a drive the system does not know as a CD drive. Never
-    // asks the user to insert a medium.
+    // may; fails for a drive the system does not know as a CD drive, or one
+    // it does not let this user read (OpenedSectors::refused). Never asks the
+    // user to insert a medium.
     virtual OpenedSectors OpenSectors(const std::wstring& device) = 0;
 
     // The space on the drive that holds `folder`, or nothing when the system

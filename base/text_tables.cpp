@@ -98,6 +98,16 @@ constexpr TextTable kEnglish = {
     L"from it."
     ZZ_PARAGRAPH L"Please put the track in its place as an OGG, OPUS, FLAC, MP3, WAV or AIFF file, or make the "
     L"image anew from the CD of Zolvan Zazo, or insert the CD, and start {launcher} again.",
+    L"Zolvan Zazo will start, but without its music: {system} does not let you read the CD drive {device}, "
+    L"from which the game reads its music and some of its data."
+    ZZ_PARAGRAPH L"To hear the music, please add yourself to the group {group}, whose members may read the "
+    L"drive. Type this line in a terminal, then log out and back in, or restart the computer:"
+    ZZ_PARAGRAPH L"sudo usermod -aG {group} $USER"
+    ZZ_PARAGRAPH L"On a Steam Deck, type it in Konsole in Desktop Mode; if you have never set a password "
+    L"there, first set one with passwd.",
+    L"Zolvan Zazo will start, but without its music: {system} does not let you read the CD drive {device}, "
+    L"from which the game reads its music and some of its data."
+    ZZ_PARAGRAPH L"To hear the music, please ask whoever looks after this computer to let you read {device}.",
     L"Games"
 };
 
@@ -206,6 +216,18 @@ constexpr TextTable kFrench = {
     L"Zolvan Zazo ne peut pas démarrer à partir de cette image."
     ZZ_PARAGRAPH L"Veuillez mettre à sa place la piste en fichier OGG, OPUS, FLAC, MP3, WAV ou AIFF, ou refaire "
     L"l'image à partir du CD de Zolvan Zazo, ou insérer le CD, puis relancer {launcher}.",
+    L"Zolvan Zazo va démarrer, mais sans sa musique : {system} ne vous permet pas de lire le lecteur de CD "
+    L"{device}, où le jeu lit sa musique et une partie de ses données."
+    ZZ_PARAGRAPH L"Pour entendre la musique, veuillez vous ajouter au groupe {group}, dont les membres peuvent "
+    L"lire le lecteur. Tapez cette ligne dans un terminal, puis fermez votre session et rouvrez-la, ou "
+    L"redémarrez l'ordinateur :"
+    ZZ_PARAGRAPH L"sudo usermod -aG {group} $USER"
+    ZZ_PARAGRAPH L"Sur un Steam Deck, tapez-la dans Konsole, en mode Bureau ; si vous n'y avez jamais défini de "
+    L"mot de passe, définissez-en d'abord un avec passwd.",
+    L"Zolvan Zazo va démarrer, mais sans sa musique : {system} ne vous permet pas de lire le lecteur de CD "
+    L"{device}, où le jeu lit sa musique et une partie de ses données."
+    ZZ_PARAGRAPH L"Pour entendre la musique, veuillez demander à la personne qui s'occupe de cet ordinateur de "
+    L"vous permettre de lire {device}.",
     L"Jeux"
 };
 
@@ -316,6 +338,18 @@ constexpr TextTable kGerman = {
     ZZ_PARAGRAPH L"Bitte legen Sie die Spur als OGG-, OPUS-, FLAC-, MP3-, WAV- oder AIFF-Datei an ihre Stelle, "
     L"erstellen Sie das Abbild neu von der CD von Zolvan Zazo oder legen Sie die CD ein, und starten Sie "
     L"{launcher} erneut.",
+    L"Zolvan Zazo startet, aber ohne seine Musik: {system} erlaubt Ihnen nicht, das CD-Laufwerk {device} "
+    L"zu lesen, von dem das Spiel seine Musik und einen Teil seiner Daten liest."
+    ZZ_PARAGRAPH L"Um die Musik zu hören, fügen Sie sich bitte der Gruppe {group} hinzu, deren Mitglieder das "
+    L"Laufwerk lesen dürfen. Geben Sie diese Zeile in einem Terminal ein, und melden Sie sich dann ab und "
+    L"wieder an oder starten Sie den Computer neu:"
+    ZZ_PARAGRAPH L"sudo usermod -aG {group} $USER"
+    ZZ_PARAGRAPH L"Auf einem Steam Deck geben Sie sie im Desktop-Modus in Konsole ein; haben Sie dort noch nie "
+    L"ein Passwort festgelegt, legen Sie zuerst mit passwd eines fest.",
+    L"Zolvan Zazo startet, aber ohne seine Musik: {system} erlaubt Ihnen nicht, das CD-Laufwerk {device} "
+    L"zu lesen, von dem das Spiel seine Musik und einen Teil seiner Daten liest."
+    ZZ_PARAGRAPH L"Um die Musik zu hören, bitten Sie die Person, die diesen Computer betreut, Ihnen das "
+    L"Lesen von {device} zu erlauben.",
     L"Spiele"
 };
 

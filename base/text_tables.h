@@ -46,6 +46,10 @@ struct TextTable {
     const wchar_t* settingsNotRead;         // {file} {reason}
     const wchar_t* settingsTooLarge;        // a reason, in place of the system's
     const wchar_t* audioFileUnplayable;  // {image} {file}: a sheet's music file DOSBox cannot decode
+    // A CD drive's device the system does not let the player read: the game
+    // starts without its music.
+    const wchar_t* cdDriveRefused;         // {device} {group}: the group that may read it
+    const wchar_t* cdDriveRefusedNoGroup;  // {device}
     // The folder of games in the example of a folder of the player's own
     // ({example}: "C:\Games\Zolvan" on Windows).
     const wchar_t* gamesFolder;

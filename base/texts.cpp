@@ -241,4 +241,12 @@ std::wstring AudioFileUnplayableMessage(const Reader& reader, const std::wstring
     return Fill(reader, TextsIn(reader.language).audioFileUnplayable, {{L"image", image}, {L"file", file}});
 }
 
+std::wstring CdDriveRefusedMessage(const Reader& reader, const std::wstring& device, const std::wstring& group)
+{
+    const TextTable& texts = TextsIn(reader.language);
+    if (group.empty())
+        return Fill(reader, texts.cdDriveRefusedNoGroup, {{L"device", device}});
+    return Fill(reader, texts.cdDriveRefused, {{L"device", device}, {L"group", group}});
+}
+
 }  // namespace zolvan

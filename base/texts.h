@@ -109,6 +109,12 @@ std::wstring UnplayableImageMessage(const Reader& reader, const std::wstring& im
 // is in no format that DOSBox decodes.
 std::wstring AudioFileUnplayableMessage(const Reader& reader, const std::wstring& image, const std::wstring& file);
 
+// Shown before the game starts from a CD in a drive whose raw device the
+// system does not let the player read (OpenedSectors::refused): the game
+// starts without its music. `group` may read the device; empty where none is
+// known.
+std::wstring CdDriveRefusedMessage(const Reader& reader, const std::wstring& device, const std::wstring& group);
+
 // The reason a read of a CD's file failed, for a failure the system gave no
 // sentence for: the file's data is not where the CD's directory puts it.
 std::wstring FileDataNotFoundReason(const Reader& reader);

@@ -58,18 +58,20 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GameSource> PutInDiscOrder(System& system, const std::wstring& cdGameFolder,
-                                           const std::wstring& device, StagingPlan& plan)
+DiscOrder PutInDiscOrder(System& system, const std::wstring& cdGameFolder, const std::wstring& device,
+                         StagingPlan& plan)
 {
     if (device.empty())
-        return nullptr;
+        return {};
     OpenedSectors sectors = system.OpenSectors(device);
+    if (sectors.refused)
+        return {nullptr, RefusedDevice{device, sectors.readersGroup}};
     if (!sectors.reader)
-        return nullptr;
+        return {};
     auto bytes = std::make_unique<DeviceBytes>(system, std::move(sectors.reader));
     DiscResult<IsoVolume> volume = IsoVolume::Open(*bytes, SectorLayout{});
     if (!volume)
-        return nullptr;
+        return {};
     bytes->EndWidening(volume->DeclaredSectors());
 
     const std::wstring folder = kCdGameFolder + std::wstring(L"\\");
@@ -77,19 +79,20 @@ std::unique_ptr<GameSource> PutInDiscOrder(System& system, const std::wstring& c
     for (const PlannedCopy& copy : plan.copies) {
         if (system.CancelRequested()) {
             plan.cancelled = true;
-            return nullptr;
+            return {};
         }
         const DiscResult<IsoFile> file = volume->Find(folder + copy.relative);
         if (!file || file->length != static_cast<std::uint64_t>(copy.length))
-            return nullptr;
+            return {};
         files.emplace(copy.relative, file.value());
     }
     // Files of no length may share a sector: they keep their order.
     std::stable_sort(plan.copies.begin(), plan.copies.end(), [&](const PlannedCopy& a, const PlannedCopy& b) {
         return files.at(a.relative).extent < files.at(b.relative).extent;
     });
-    return std::make_unique<DiscSource>(system, cdGameFolder, std::move(bytes), std::move(volume.value()),
-                                        std::move(files));
+    return {std::make_unique<DiscSource>(system, cdGameFolder, std::move(bytes), std::move(volume.value()),
+                                         std::move(files)),
+            std::nullopt};
 }
 
 }  // namespace zolvan

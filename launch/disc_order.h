@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/system.h"
@@ -12,6 +13,20 @@
 #include "staging/game_source.h"
 
 namespace zolvan {
+
+// A CD drive's device that the system refused this user
+// (OpenedSectors::refused): the emulator will not read it either.
+struct RefusedDevice {
+    std::wstring device;
+    std::wstring readersGroup;  // the group that may read it; empty where none is known
+};
+
+// What PutInDiscOrder found: the source that reads the files in the disc's
+// order, if it could be had, and the device if the system refused it.
+struct DiscOrder {
+    std::unique_ptr<GameSource> source;
+    std::optional<RefusedDevice> refused;
+};
 
 // Puts the plan's copies in the order of their first sectors on the CD whose
 // game folder is `cdGameFolder` (such as "E:\QEB"), as the drive's raw device
@@ -23,9 +38,11 @@ namespace zolvan {
 // sure: where the device cannot be opened or read, or its volume does not
 // hold every planned file with the length the drive's file system gave (a
 // disc of several sessions, a drive that refuses raw reads, a file system the
-// reader does not know), the plan keeps its order, nothing is given, and
-// nobody is told. A user who closes meanwhile cancels the plan.
-std::unique_ptr<GameSource> PutInDiscOrder(System& system, const std::wstring& cdGameFolder,
-                                           const std::wstring& device, StagingPlan& plan);
+// reader does not know), the plan keeps its order and no source is given. A
+// device the system refused this user is named, for the player to hear of
+// before the game starts without its music; nothing else is told. A user who
+// closes meanwhile cancels the plan.
+DiscOrder PutInDiscOrder(System& system, const std::wstring& cdGameFolder, const std::wstring& device,
+                         StagingPlan& plan);
 
 }  // namespace zolvan

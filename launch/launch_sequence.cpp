@@ -172,9 +172,12 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     if (!dosFolder)
         return LaunchEnd::kFailed;
     StagingPlan plan = PlanStaging(system, *source, *dosFolder);
+    std::optional<RefusedDevice> refusedDevice;
     if (!plan.cancelled && !state.sCdGameDir.empty()) {
-        if (auto disc = PutInDiscOrder(system, state.sCdGameDir, state.sCdDevice, plan))
-            source = std::move(disc);
+        DiscOrder order = PutInDiscOrder(system, state.sCdGameDir, state.sCdDevice, plan);
+        if (order.source)
+            source = std::move(order.source);
+        refusedDevice = order.refused;
     }
     if (plan.cancelled)
         return LaunchEnd::kCancelled;
@@ -203,6 +206,13 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     // opens it.
     source.reset();
     state.sLanguage = ProbeLanguage(system, *dosFolder);
+
+    // The game plays from the CD's files all the same, but the emulator is
+    // refused the device as we were, and with it the CD's music: the player
+    // hears why, and how to mend it, before it starts.
+    if (refusedDevice)
+        system.ShowMessage(
+            CdDriveRefusedMessage(ReaderOf(system), refusedDevice->device, refusedDevice->readersGroup), kCaption);
 
     const StartupValues values{state.sCdLetter, state.sCdRoot, *dosFolder, state.sLanguage, dosImage,
                                system.ThePlatform()};

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "linux/final_target.h"
 #include "linux/linux_system.h"
 #include "linux/mount_table.h"
 
@@ -11,7 +12,7 @@ std::vector<CdDrive> LinuxSystem::CdDrives()
     std::ifstream mountInfo("/proc/self/mountinfo");
     std::ostringstream text;
     text << mountInfo.rdbuf();
-    return CdDrivesOf(ParseMountInfo(text.str()));
+    return CdDrivesOf(ParseMountInfo(text.str()), FinalTargetOf);
 }
 
 }  // namespace zolvan

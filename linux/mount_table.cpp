@@ -32,6 +32,17 @@ bool IsOpticalDrive(const std::string& source)
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The device of an optical drive mounted from `source`; empty for any other.
+std::string OpticalDeviceOf(const std::string& source, const FinalTarget& finalTarget)
+{
+    if (IsOpticalDrive(source))
+        return source;
+    if (source.rfind("/dev/", 0) != 0)
+        return {};
+    const std::optional<std::string> target = finalTarget(source);
+    return target && IsOpticalDrive(*target) ? *target : std::string();
+}
+
 // mountinfo writes space, tab, newline and backslash in a field as \ooo.
 std::string Unescape(const std::string& field)
 {
@@ -82,16 +93,16 @@ std::vector<Mount> ParseMountInfo(const std::string& text)
     return mounts;
 }
 
-std::vector<CdDrive> CdDrivesOf(const std::vector<Mount>& mounts)
+std::vector<CdDrive> CdDrivesOf(const std::vector<Mount>& mounts, const FinalTarget& finalTarget)
 {
     std::vector<CdDrive> others;
     std::vector<CdDrive> optical;
     for (const Mount& mount : mounts) {
         if (IsPseudo(mount.fileSystem))
             continue;
-        const bool isOptical = IsOpticalDrive(mount.source);
-        CdDrive drive{PathOfBytes(mount.mountPoint), isOptical ? PathOfBytes(mount.source) : L"", L"D"};
-        (isOptical ? optical : others).push_back(drive);
+        const std::string device = OpticalDeviceOf(mount.source, finalTarget);
+        CdDrive drive{PathOfBytes(mount.mountPoint), PathOfBytes(device), L"D"};
+        (device.empty() ? others : optical).push_back(drive);
     }
     std::vector<CdDrive> drives(others.rbegin(), others.rend());
     drives.insert(drives.end(), optical.rbegin(), optical.rend());

@@ -1,9 +1,12 @@
 // The CD drives of a Linux system are its mounted file systems: a disc
-// shows up as an iso9660 or udf mount of /dev/srN, an image as a loop mount,
-// a network or FUSE share as whatever it is. The launch probes each root for
-// the game, so only the pseudo file systems of the kernel are left out.
+// shows up as an iso9660 or udf mount of /dev/srN, or of a link to it such as
+// /dev/cdrom that an fstab line names, an image as a loop mount, a network or
+// FUSE share as whatever it is. The launch probes each root for the game, so
+// only the pseudo file systems of the kernel are left out.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +24,14 @@ struct Mount {
 // parse are skipped.
 std::vector<Mount> ParseMountInfo(const std::string& text);
 
+// Where a symbolic link leads in the end (linux/final_target.h), or nothing.
+using FinalTarget = std::function<std::optional<std::string>(const std::string& link)>;
+
 // The mounts as CD drives in ascending preference (the last that holds the
 // game wins): other mounts, then optical drives, so that a disc wins over
-// anything else; within each group the mount listed first wins.
-std::vector<CdDrive> CdDrivesOf(const std::vector<Mount>& mounts);
+// anything else; within each group the mount listed first wins. An optical
+// drive is mounted from /dev/srN, or from a link under /dev/ whose final
+// target is one, which is then its device.
+std::vector<CdDrive> CdDrivesOf(const std::vector<Mount>& mounts, const FinalTarget& finalTarget);
 
 }  // namespace zolvan

@@ -1,6 +1,9 @@
 // The seam's file operations on real folders.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,6 +120,68 @@ TEST_F(FileOperations, OpenSectorsRefusesWhatIsNoCdDrive)
         const auto opened = system.OpenSectors(Wide(device));
         EXPECT_FALSE(opened.reader);
         EXPECT_FALSE(opened.reason.empty());
+        EXPECT_FALSE(opened.refused);
+    }
+}
+
+// What OpenSectors tells a user the device's permissions keep out, as the
+// user nobody in a child of ours: whether it was refused, and the group named.
+std::string OpenedAsNobody(const std::string& device)
+{
+    const passwd* nobody = getpwnam("nobody");
+    int results[2];
+    if (nobody == nullptr || pipe(results) != 0)
+        return "no child";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(results[0]);
+        if (setgroups(0, nullptr) != 0 || setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+            setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0)
+            _exit(1);
+        LinuxSystem nobodys{nullptr};
+        const OpenedSectors opened = nobodys.OpenSectors(Wide(device));
+        const std::string told = (opened.refused ? "refused, group " : "not refused, group ") +
+                                 std::string(opened.readersGroup.begin(), opened.readersGroup.end());
+        _exit(write(results[1], told.data(), told.size()) == static_cast<ssize_t>(told.size()) ? 0 : 1);
+    }
+    close(results[1]);
+    std::string told;
+    char buffer[256];
+    for (ssize_t got; (got = read(results[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, static_cast<std::size_t>(got));
+    close(results[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "no child";
+    return told;
+}
+
+// A refusal is told with the group whose members may read the device, where
+// joining it would help: not root's, nor one the device's mode keeps out.
+TEST_F(FileOperations, OpenSectorsTellsARefusalAndTheGroupThatMayRead)
+{
+    const group* cdrom = getgrnam("cdrom");
+    if (geteuid() != 0 || cdrom == nullptr || getpwnam("nobody") == nullptr)
+        GTEST_SKIP() << "needs root, a group cdrom and a user nobody";
+    const gid_t readers = cdrom->gr_gid;
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    const std::string device = folder / "sr0";
+    WriteBytes(device, std::string(2048, 'x'));
+    const struct {
+        gid_t group;
+        mode_t mode;
+        const char* told;
+    } cases[] = {
+        {readers, 0640, "refused, group cdrom"},
+        {readers, 0600, "refused, group "},
+        {0, 0640, "refused, group "},
+        {readers, 0644, "not refused, group "},  // opened: a file, not a drive
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "group " << c.group << ", mode " << std::oct << c.mode);
+        ASSERT_EQ(chown(device.c_str(), 0, c.group), 0);
+        ASSERT_EQ(chmod(device.c_str(), c.mode), 0);
+        EXPECT_EQ(OpenedAsNobody(device), c.told);
     }
 }
 

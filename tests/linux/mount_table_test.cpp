@@ -1,9 +1,20 @@
 #include "linux/mount_table.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "linux/final_target.h"
+#include "temp_folder.h"
 
 namespace zolvan {
 namespace {
+
+using testing::TempFolder;
+
+// A system whose /dev holds no links.
+std::optional<std::string> NoLinks(const std::string&) { return std::nullopt; }
 
 // As a desktop's /proc/self/mountinfo has it: the root, pseudo file systems,
 // a USB stick with a space in its name, two discs, a loop-mounted image and
@@ -59,7 +70,7 @@ TEST(MountTable, DiscsComeLastAndTheFirstListedOfEachKindWins)
         {L"/", L""},                   {L"/media/player/SECOND", L"/dev/sr1"},
         {L"/media/player/ZOLVAN", L"/dev/sr0"},
     };
-    const auto drives = CdDrivesOf(ParseMountInfo(kMountInfo));
+    const auto drives = CdDrivesOf(ParseMountInfo(kMountInfo), NoLinks);
     ASSERT_EQ(drives.size(), std::size(expected));
     for (std::size_t i = 0; i < drives.size(); ++i) {
         SCOPED_TRACE(i);
@@ -73,12 +84,96 @@ TEST(MountTable, DiscsComeLastAndTheFirstListedOfEachKindWins)
 TEST(MountTable, OnlySrDevicesAreOpticalDrives)
 {
     const auto drives = CdDrivesOf({{"/a", "iso9660", "/dev/sr0"}, {"/b", "ext4", "/dev/srx"},
-                                    {"/c", "iso9660", "/dev/sr"}, {"/d", "iso9660", "/dev/sr10"}});
+                                    {"/c", "iso9660", "/dev/sr"}, {"/d", "iso9660", "/dev/sr10"}},
+                                   NoLinks);
     ASSERT_EQ(drives.size(), 4u);
     EXPECT_EQ(drives[0].root, L"/c");
     EXPECT_EQ(drives[1].root, L"/b");
     EXPECT_EQ(drives[2].device, L"/dev/sr10");
     EXPECT_EQ(drives[3].device, L"/dev/sr0");
+}
+
+// An fstab line or a desktop may mount a drive by a link to it: the drive
+// is the link's final target, and only a link under /dev/ is followed.
+TEST(MountTable, ALinkUnderDevToAnSrDeviceIsThatDrive)
+{
+    const std::map<std::string, std::string> links = {
+        {"/dev/cdrom", "/dev/sr0"},
+        {"/dev/disk/by-id/usb-DRIVE-0:0", "/dev/sr1"},
+        {"/dev/disk/by-label/DATA", "/dev/sdb1"},
+        {"/media/cdrom-link", "/dev/sr2"},
+    };
+    const FinalTarget finalTarget = [&](const std::string& link) -> std::optional<std::string> {
+        const auto found = links.find(link);
+        if (found == links.end())
+            return std::nullopt;
+        return found->second;
+    };
+    const struct {
+        const char* source;
+        const wchar_t* device;  // empty: no optical drive
+    } cases[] = {
+        {"/dev/cdrom", L"/dev/sr0"},
+        {"/dev/disk/by-id/usb-DRIVE-0:0", L"/dev/sr1"},
+        {"/dev/sr3", L"/dev/sr3"},
+        {"/dev/disk/by-label/DATA", L""},  // a link to a disk's partition
+        {"/dev/dvd", L""},                 // no link, or one that leads nowhere
+        {"/media/cdrom-link", L""},        // outside /dev
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto drives = CdDrivesOf({{"/media/cd", "iso9660", c.source}}, finalTarget);
+        ASSERT_EQ(drives.size(), 1u);
+        EXPECT_EQ(drives[0].root, L"/media/cd");
+        EXPECT_EQ(drives[0].device, c.device);
+    }
+    // A linked drive is a drive still: it comes after the other mounts.
+    const auto drives = CdDrivesOf({{"/media/cd", "iso9660", "/dev/cdrom"}, {"/", "ext4", "/dev/sda2"}}, finalTarget);
+    ASSERT_EQ(drives.size(), 2u);
+    EXPECT_EQ(drives[1].root, L"/media/cd");
+}
+
+// The seam's own resolution, on real links: udev's relative ones, chains,
+// and links that lead nowhere or round in a circle.
+TEST(FinalTarget, FollowsEveryLinkToTheEnd)
+{
+    TempFolder folder;
+    const std::string dev = folder.path();
+    ASSERT_EQ(mkdir((dev + "/disk").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dev + "/disk/by-id").c_str(), 0755), 0);
+    testing::WriteBytes(dev + "/sr0", "");
+    const std::pair<const char*, std::string> made[] = {
+        {"cdrom", dev + "/sr0"},           // absolute
+        {"disk/by-id/usb-DRIVE", "../../sr0"},  // relative to its folder
+        {"dvd", "cdrom"},                  // a link to a link
+        {"scd0", "disk/by-id/usb-DRIVE"},  // through a relative one in a folder
+        {"stale", "sr9"},                  // to nothing
+        {"loop-a", "loop-b"},
+        {"loop-b", "loop-a"},
+    };
+    for (const auto& [link, target] : made)
+        ASSERT_EQ(symlink(target.c_str(), (dev + "/" + link).c_str()), 0) << link;
+    // 40 links in a row reach the end; 41 are too many, as for the kernel.
+    for (int i = 1; i <= 41; ++i)
+        ASSERT_EQ(symlink((i == 1 ? dev + "/sr0" : "chain" + std::to_string(i - 1)).c_str(),
+                          (dev + "/chain" + std::to_string(i)).c_str()),
+                  0);
+
+    const struct {
+        const char* link;
+        std::optional<std::string> target;
+    } cases[] = {
+        {"cdrom", dev + "/sr0"},   {"disk/by-id/usb-DRIVE", dev + "/sr0"},
+        {"dvd", dev + "/sr0"},     {"scd0", dev + "/sr0"},
+        {"sr0", std::nullopt},     // no link
+        {"stale", std::nullopt},   {"loop-a", std::nullopt},
+        {"missing", std::nullopt}, {"chain40", dev + "/sr0"},
+        {"chain41", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_EQ(FinalTargetOf(dev + "/" + c.link), c.target);
+    }
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "base/paths.h"
 #include "base/texts.h"
+#include "iso_image.h"
 #include "recording_system.h"
 #include "staging/manifest.h"
 
@@ -190,6 +192,62 @@ TEST(LaunchSequence, OnLinuxTheLastMountHoldingTheGameWins)
     const std::wstring& document = system.written.at(L"/home/me/Zolvan/dosbox.conf");
     EXPECT_NE(document.find(L"\r\nMOUNT D \"/media/me/ZOLVAN ZAZO\" -t cdrom\r\nMOUNT B \"/home/me/Zolvan\"\r\n"),
               std::wstring::npos);
+}
+
+// On Linux DOSBox reads the CD drive's device itself, for the CD's music and
+// MSCDEX's reads. Where the system refuses the player the device, as the
+// launch finds when it opens it for the disc's order, the player hears so
+// once, after the copy and just before the emulator starts, and the game
+// starts all the same; a device that opens or is not there, or an image,
+// says nothing.
+TEST(LaunchSequence, OnLinuxAPlayerRefusedTheCdDriveIsToldBeforeTheGameStarts)
+{
+    const Reader player(Language::kEnglish, kLinuxPlatform);
+    const struct {
+        const char* drive;
+        std::function<void(RecordingSystem&)> arrange;
+        std::wstring message;  // none when empty
+    } cases[] = {
+        {"refused, its group known", [](RecordingSystem& s) { s.refusedDevices[L"/dev/sr0"] = L"cdrom"; },
+         CdDriveRefusedMessage(player, L"/dev/sr0", L"cdrom")},
+        {"refused, no group known", [](RecordingSystem& s) { s.refusedDevices[L"/dev/sr0"] = L""; },
+         CdDriveRefusedMessage(player, L"/dev/sr0", L"")},
+        {"opened", [](RecordingSystem& s) { s.devices[L"/dev/sr0"] = std::string(64 * 2048, '\0'); }, L""},
+        {"not there", [](RecordingSystem&) {}, L""},
+        {"refused, but the game plays from an image",
+         [](RecordingSystem& s) {
+             s.refusedDevices[L"/dev/sr0"] = L"cdrom";
+             s.files.clear();
+             s.contents[L"/home/me/Zolvan/zolvan.iso"] = testing::MakeIso({{"QEB\\ZOLQEB.EXE", "MZ"}});
+         },
+         L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drive);
+        RecordingSystem system;
+        system.platform = kLinuxPlatform;
+        system.appFolder = L"/home/me/Zolvan";
+        system.drives = {{L"/media/me/ZOLVAN", L"/dev/sr0", L"D"}};
+        for (const auto& entry : StagingManifest())
+            system.files[InFolder(L"/media/me/ZOLVAN", L"\\QEB\\" + entry.RelativePath())] = 100;
+        c.arrange(system);
+
+        LaunchState state;
+        ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+        const auto messages = system.CallsOf(L"message ");
+        if (c.message.empty()) {
+            EXPECT_TRUE(messages.empty());
+            continue;
+        }
+        ASSERT_EQ(messages, std::vector<std::wstring>{L"message Zolvan Zazo: " + c.message});
+        EXPECT_EQ(system.CallsOf(L"raw device "), std::vector<std::wstring>{L"raw device /dev/sr0"});
+        EXPECT_EQ(system.CallsOf(L"copy /media/me/ZOLVAN/QEB/").size(), 215u) << "copied through the file system";
+        const auto& calls = system.calls;
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(calls.end()[-3], messages[0]);
+        EXPECT_EQ(calls.end()[-2], L"write /home/me/Zolvan/dosbox.conf");
+        EXPECT_EQ(calls.end()[-1], L"start /home/me/Zolvan/dosbox |  | /home/me/Zolvan");
+    }
 }
 
 struct LanguageCase {

@@ -40,6 +40,9 @@ public:
     // 2048-byte sectors; one in `refusingReads` opens but reads nothing.
     std::map<std::wstring, std::string> devices;
     std::set<std::wstring> refusingReads;
+    // Devices the system refuses this user, with the group that may read
+    // each ("" for none known), as Linux refuses a player /dev/sr0.
+    std::map<std::wstring, std::wstring> refusedDevices;
     std::map<std::wstring, std::uint32_t> deviceFailsFrom;  // reads that reach this sector fail
     std::set<std::wstring> foldersThatFail;       // CreateFolder refuses these
     std::wstring writeFailure;                    // WriteTextFile's reason, if any
@@ -172,9 +175,11 @@ public:
     {
         Record(L"list " + folder);
         std::vector<std::wstring> names;
+        // A POSIX folder takes its names with a slash (base/paths.h).
+        const wchar_t separator = !folder.empty() && folder.front() == L'/' ? L'/' : L'\\';
         const auto addIfIn = [&](const std::wstring& path) {
-            if (path.size() > folder.size() + 1 && path.rfind(folder + L"\\", 0) == 0 &&
-                path.find(L'\\', folder.size() + 1) == std::wstring::npos)
+            if (path.size() > folder.size() + 1 && path.rfind(folder + separator, 0) == 0 &&
+                path.find(separator, folder.size() + 1) == std::wstring::npos)
                 names.push_back(path.substr(folder.size() + 1));
         };
         for (const auto& [path, length] : files)
@@ -267,6 +272,8 @@ public:
     OpenedSectors OpenSectors(const std::wstring& device) override
     {
         Record(L"raw device " + device);
+        if (const auto refused = refusedDevices.find(device); refused != refusedDevices.end())
+            return {nullptr, L"Permission denied.", true, refused->second};
         const auto found = devices.find(device);
         if (found == devices.end())
             return {nullptr, L"The system cannot find the file specified."};

@@ -25,7 +25,13 @@ struct Sentence {
     std::wstring english;
     std::vector<std::wstring> fields;  // the values each language must show
     bool hasReason;
+    bool linuxOnly = false;  // shown by the Linux launcher alone, and written for it
 };
+
+Reader ReaderFor(const Sentence& s, Language language)
+{
+    return Reader(language, s.linuxOnly ? kLinuxPlatform : kWindowsPlatform);
+}
 
 const std::vector<Sentence>& Sentences()
 {
@@ -177,6 +183,21 @@ const std::vector<Sentence>& Sentences()
          L"Zolvan Zazo cannot start from it.\r\n\r\nPlease put the track in its place as an OGG, OPUS, FLAC, MP3, WAV or AIFF file, or make "
          L"the image anew from the CD of Zolvan Zazo, or insert the CD, and start Zolvan.exe again.",
          {kImage, L"Track 02.ogg", L"OPUS", L"AIFF", L"Zolvan.exe"}, false},
+        {"cd_drive_refused", [](const Reader& l) { return CdDriveRefusedMessage(l, L"/dev/sr0", L"optical"); },
+         L"Zolvan Zazo will start, but without its music: Linux does not let you read the CD drive /dev/sr0, "
+         L"from which the game reads its music and some of its data.\r\n\r\nTo hear the music, please add "
+         L"yourself to the group optical, whose members may read the drive. Type this line in a terminal, then "
+         L"log out and back in, or restart the computer:\r\n\r\nsudo usermod -aG optical $USER\r\n\r\nOn a "
+         L"Steam Deck, type it in Konsole in Desktop Mode; if you have never set a password there, first set one "
+         L"with passwd.",
+         {L"/dev/sr0", L"Linux", L"\r\n\r\nsudo usermod -aG optical $USER\r\n\r\n", L"Steam Deck", L"Konsole",
+          L"passwd"},
+         false, true},
+        {"cd_drive_refused_no_group", [](const Reader& l) { return CdDriveRefusedMessage(l, L"/dev/sr0", L""); },
+         L"Zolvan Zazo will start, but without its music: Linux does not let you read the CD drive /dev/sr0, "
+         L"from which the game reads its music and some of its data.\r\n\r\nTo hear the music, please ask "
+         L"whoever looks after this computer to let you read /dev/sr0.",
+         {L"/dev/sr0", L"Linux"}, false, true},
     };
     return sentences;
 }
@@ -193,7 +214,7 @@ TEST(Texts, EnglishReadsExactlyAsBefore)
 {
     for (const Sentence& s : Sentences()) {
         SCOPED_TRACE(s.name);
-        EXPECT_EQ(s.render(Language::kEnglish), s.english);
+        EXPECT_EQ(s.render(ReaderFor(s, Language::kEnglish)), s.english);
     }
 }
 
@@ -202,7 +223,7 @@ TEST(Texts, EveryLanguageFillsEveryFieldAndKeepsTheReasonApart)
     for (const Language language : kLanguages) {
         for (const Sentence& s : Sentences()) {
             SCOPED_TRACE(::testing::Message() << s.name << " in language " << static_cast<int>(language));
-            const std::wstring text = s.render(language);
+            const std::wstring text = s.render(ReaderFor(s, language));
             EXPECT_EQ(text.find_first_of(L"{}"), std::wstring::npos) << "a field left unfilled";
             std::vector<std::wstring> fields = s.fields;
             if (s.name == std::string("not_enough_space"))  // the figures, as the language writes them
@@ -235,6 +256,8 @@ TEST(Texts, OnLinuxTheSentencesNameLinuxThings)
     for (const auto& [language, example] : examples) {
         std::size_t examples = 0;
         for (const Sentence& s : Sentences()) {
+            if (s.linuxOnly)
+                continue;  // no Windows sentence to compare it with
             SCOPED_TRACE(::testing::Message() << s.name << " in language " << static_cast<int>(language));
             const std::wstring windows = s.render(language);
             const std::wstring linux = s.render(Reader(language, kLinuxPlatform));

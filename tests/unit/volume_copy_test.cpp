@@ -54,7 +54,7 @@ TEST(VolumeCopy, NoFailureWithoutAReason)
              system.files[L"E:\\QEB\\ZOLQEB.EXE"] = 5000;
              StagingPlan plan;
              plan.copies.push_back({L"E:\\QEB\\ZOLQEB.EXE", kCopy, 5000, 0, L"ZOLQEB.EXE"});
-             auto source = PutInDiscOrder(system, L"E:\\QEB", L"\\\\.\\E:", plan);
+             auto source = PutInDiscOrder(system, L"E:\\QEB", L"\\\\.\\E:", plan).source;
              return AsFailure(source->Copy(L"HMIDET.386", kCopy, kGoOn));
          }},
         {"a file the image does not hold",
