@@ -5,11 +5,16 @@
 // - a name of a path that is not there as spelled is looked up in the
 //   other ASCII case (linux/case_path.h), for what is read from a CD;
 // - the markers are lock files (linux/markers.h);
+// - a mounted file system is first asked in a child process, and passed over
+//   where it does not answer in time (linux/bounded_call.h): a dead share
+//   must not hold the launcher;
 // - the window's work goes through a WindowLink, which may be absent: then a
 //   message goes to the standard error, and nothing else happens.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/system.h"
@@ -54,7 +59,16 @@ public:
     std::wstring FromAnsi(const std::string& bytes) override;
 
 private:
+    // A mount the CD search lists, until it has answered once, or not in time.
+    struct WatchedMount {
+        std::string mountPoint;
+        std::chrono::milliseconds deadline;
+        enum { kNotAsked, kAnswers, kSilent } state;
+    };
+    WatchedMount* UnansweredMountOf(const std::string& path);
+
     WindowLink* window_;
+    std::vector<WatchedMount> watched_;
     int shownThousandths_ = -1;
     std::vector<char> copyBuffer_;
 };

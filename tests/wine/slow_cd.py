@@ -4,12 +4,13 @@ on the first access to anything below its root. It can be scratched (reads of
 some files fail past their first 64 KB, as EIO), have files whose every read
 stalls for STALL_SECONDS first, holding the drive, as a real drive retries a
 bad sector, and be ejected while mounted (from then on everything below its
-root answers EIO).
+root answers EIO). Or it can be silent, as a dead network share is: nothing
+below its root ever answers, until the mount goes.
 
 As a script (plain python3 with Debian's python3-fusepy, also in a chroot):
 
     python3 slow_cd.py SOURCE MOUNTPOINT --rate-mb 1.5 [--spin-up 2] [--log FILE]
-        [--scratched RELATIVE_PATH]... [--stalled RELATIVE_PATH]... [--ejectable]
+        [--scratched RELATIVE_PATH]... [--stalled RELATIVE_PATH]... [--ejectable] [--silent]
 
 mounts SOURCE at MOUNTPOINT in the foreground, as root with allow_other so
 that Wine run as another user reads it too. It unmounts itself on SIGTERM
@@ -82,7 +83,7 @@ class SlowCd(MountOwner):
     """Owns one slow-CD mount at `mountpoint` (made if missing)."""
 
     def __init__(self, source, mountpoint, rate_mb, spin_up=0.0, log=None, timeout=20,
-                 scratched=(), stalled=(), ejectable=False):
+                 scratched=(), stalled=(), ejectable=False, silent=False):
         Path(mountpoint).mkdir(parents=True, exist_ok=True)
         self.rate = rate_mb * MB
         command = [sys.executable, str(Path(__file__).resolve()), str(source), str(mountpoint),
@@ -95,6 +96,8 @@ class SlowCd(MountOwner):
             command += ["--stalled", relative]
         if ejectable:
             command.append("--ejectable")
+        if silent:
+            command.append("--silent")
         super().__init__(command, mountpoint, timeout)
 
     def eject(self):
@@ -121,8 +124,10 @@ def _file_system(fuse):
 
         use_ns = True
 
-        def __init__(self, root, rate, spin_up, log, scratched=(), stalled=()):
+        def __init__(self, root, rate, spin_up, log, scratched=(), stalled=(), silent=False):
             self.root = Path(root)
+            self.silent = silent
+            self.hush_ends = threading.Event()  # set as the mount goes: the silent CD's requests fail then
             self.scratched = {"/" + relative.strip("/") for relative in scratched}
             self.stalled = {"/" + relative.strip("/") for relative in stalled}
             self.ejected = False
@@ -136,6 +141,9 @@ def _file_system(fuse):
 
         def _real(self, path):
             if path != "/":
+                if self.silent:
+                    self.hush_ends.wait()
+                    raise fuse.FuseOSError(errno.EIO)
                 if self.ejected:
                     raise fuse.FuseOSError(errno.EIO)
                 self._spin()
@@ -164,6 +172,8 @@ def _file_system(fuse):
             return attributes
 
         def readdir(self, path, fh):
+            if path != "/" and self.silent:
+                self._real(path)
             if self.ejected:
                 raise fuse.FuseOSError(errno.EIO)
             try:
@@ -230,13 +240,15 @@ def main():
                         help=f"a file, relative to SOURCE, whose every read first waits {STALL_SECONDS} s")
     parser.add_argument("--ejectable", action="store_true",
                         help="the kernel keeps no names or attributes, so that an eject shows at once")
+    parser.add_argument("--silent", action="store_true",
+                        help="nothing below the root ever answers, until the mount goes")
     args = parser.parse_args()
     import fusepy as fuse
 
     mountpoint = os.path.abspath(args.mountpoint)
 
     operations = _file_system(fuse)(args.source, args.rate_mb * MB, args.spin_up, args.log,
-                                    args.scratched, args.stalled)
+                                    args.scratched, args.stalled, args.silent)
 
     def on_line(chunk):
         if b"eject" in chunk and args.ejectable:
@@ -248,20 +260,23 @@ def main():
         # Otherwise the kernel answers for a file it looked up within the
         # last second, and the CD seems to be there after its eject.
         options.update(entry_timeout=0, attr_timeout=0, negative_timeout=0)
-    serve(fuse, operations, mountpoint, on_line, **options)
+    serve(fuse, operations, mountpoint, on_line, on_end=operations.hush_ends.set, **options)
 
 
-def serve(fuse, operations, mountpoint, on_line=None, **options):
+def serve(fuse, operations, mountpoint, on_line=None, on_end=None, **options):
     """Mounts `operations` read-only at `mountpoint` in the foreground, as
     root with allow_other so that Wine run as another user reads it too,
     until stdin, the owner's pipe, ends; on_line(chunk) sees what comes
-    through it meanwhile."""
+    through it meanwhile, and on_end() is called as it ends, before the
+    unmount."""
     def obey_the_owner():
         # Unbuffered: a buffered reader's lock, held in a read at exit, aborts
         # the interpreter's shutdown.
         while chunk := os.read(0, 4096):
             if on_line:
                 on_line(chunk)
+        if on_end:
+            on_end()
         _unmount(mountpoint)
 
     threading.Thread(target=obey_the_owner, daemon=True).start()
