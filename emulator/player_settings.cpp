@@ -48,6 +48,19 @@ Named* FindNamed(std::vector<Named>& list, const std::wstring& name, std::wstrin
     return nullptr;
 }
 
+// A character beyond the BMP is a surrogate pair where wchar_t has 16 bits
+// (Windows) and one unit where it has 32 (Linux), as the system's own text
+// functions hold it.
+void AppendCodePoint(std::wstring& text, std::uint32_t code)
+{
+    if (sizeof(wchar_t) == 2 && code > 0xFFFF) {
+        text += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
+        text += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+        text += static_cast<wchar_t>(code);
+    }
+}
+
 // The text of strict UTF-8, or nothing when the bytes are not that.
 std::optional<std::wstring> FromUtf8(const std::string& bytes, std::size_t from)
 {
@@ -71,25 +84,43 @@ std::optional<std::wstring> FromUtf8(const std::string& bytes, std::size_t from)
         static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
         if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             return std::nullopt;
-        if (sizeof(wchar_t) == 2 && code > 0xFFFF) {
-            text += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
-            text += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-        } else {
-            text += static_cast<wchar_t>(code);
-        }
+        AppendCodePoint(text, code);
         at += more + 1;
     }
     return text;
 }
 
-// The text of UTF-16 after its byte order mark.
+bool IsHighSurrogate(std::uint32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(std::uint32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The text of UTF-16 after its byte order mark: a surrogate pair is the one
+// character it stands for, as in the same file in UTF-8. A surrogate without
+// its partner stays as it is: no character set holds it, so the line that
+// has it is refused where it would go into dosbox.conf (a comment goes
+// nowhere), rather than read as a character the player did not write.
 std::wstring FromUtf16(const std::string& bytes, bool bigEndian)
 {
-    std::wstring text;
-    for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
+    const auto unitAt = [&](std::size_t at) -> std::uint32_t {
         const auto first = static_cast<unsigned char>(bytes[at]);
         const auto second = static_cast<unsigned char>(bytes[at + 1]);
-        text += static_cast<wchar_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+        return bigEndian ? (first << 8) | second : (second << 8) | first;
+    };
+    std::wstring text;
+    for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
+        const std::uint32_t unit = unitAt(at);
+        if (IsHighSurrogate(unit) && at + 3 < bytes.size() && IsLowSurrogate(unitAt(at + 2))) {
+            AppendCodePoint(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(at + 2) - 0xDC00));
+            at += 2;
+        } else {
+            text += static_cast<wchar_t>(unit);
+        }
     }
     return text;
 }

@@ -197,6 +197,14 @@ TEST(PlayerSettings, DecodesWhatNotepadSaves)
         {"utf8_too_long", "\xC0\xAF", L"ansi:\u00c0\u00af"},
         {"utf16_with_mark", std::string("\xFF\xFE[\0s\0]\0", 8), L"[s]"},
         {"utf16_big_endian_with_mark", std::string("\xFE\xFF\0[\x20\xAC\0]", 8), L"[\u20ac]"},
+        // U+1F3AE is D83C DFAE; a surrogate without its partner stays as it is.
+        {"utf16_surrogate_pair", "\xFF\xFE\x3C\xD8\xAE\xDF", L"\U0001F3AE"},
+        {"utf16_big_endian_surrogate_pair", "\xFE\xFF\xD8\x3C\xDF\xAE", L"\U0001F3AE"},
+        {"utf16_high_surrogate_alone", std::string("\xFF\xFE\x3C\xD8=\0", 6), L"\xD83C="},
+        {"utf16_low_surrogate_alone", std::string("\xFF\xFE=\0\xAE\xDF", 6), L"=\xDFAE"},
+        {"utf16_surrogates_reversed", "\xFF\xFE\xAE\xDF\x3C\xD8", L"\xDFAE\xD83C"},
+        {"utf16_high_surrogate_at_the_end", "\xFF\xFE\x3C\xD8", L"\xD83C"},
+        {"utf16_two_highs_then_a_low", "\xFF\xFE\x3C\xD8\x3C\xD8\xAE\xDF", L"\xD83C\U0001F3AE"},
         {"empty", "", L""},
     };
     for (const auto& c : cases) {
@@ -205,13 +213,50 @@ TEST(PlayerSettings, DecodesWhatNotepadSaves)
     }
 }
 
-// `ascii` as Notepad saves it in "UTF-16 BE".
-std::string Utf16BigEndian(const std::string& ascii)
+// `text` as Notepad saves it: "Unicode" is little-endian, "UTF-16 BE" big.
+std::string Utf16File(const std::u16string& text, bool bigEndian)
 {
-    std::string bytes = "\xFE\xFF";
-    for (char c : ascii)
-        bytes += {'\0', c};
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
     return bytes;
+}
+
+// A character beyond the BMP, in a comment or a setting, reads from either
+// UTF-16 as from UTF-8: the same text, so the same settings and document,
+// and through the seam the same calls, a refusal where the code page lacks it.
+TEST(PlayerSettings, Utf16BeyondTheBmpReadsAsUtf8)
+{
+    const auto noAnsi = [](const std::string&) { return std::wstring(L"<not UTF-8>"); };
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::u16string text;
+    } files[] = {
+        {"in_a_comment", "# Zolvan \xF0\x9F\x8E\xAE\r\n[sdl]\r\nfullscreen=false\r\n",
+         u"# Zolvan \U0001F3AE\r\n[sdl]\r\nfullscreen=false\r\n"},
+        {"in_a_value", "[dosbox]\r\ncaptures=caps\xF0\x9F\x8E\xAE\r\n", u"[dosbox]\r\ncaptures=caps\U0001F3AE\r\n"},
+    };
+    for (const auto& file : files)
+        for (const bool bigEndian : {false, true}) {
+            SCOPED_TRACE(std::string(file.name) + (bigEndian ? " big-endian" : " little-endian"));
+            const std::string utf16 = Utf16File(file.text, bigEndian);
+            const std::wstring text = DecodeSettingsText(utf16, noAnsi);
+            EXPECT_EQ(text, DecodeSettingsText(file.utf8, noAnsi));
+            EXPECT_EQ(WithPlayerSettings(ConfigTemplate(), ParsePlayerSettings(text).sections),
+                      WithPlayerSettings(ConfigTemplate(),
+                                         ParsePlayerSettings(DecodeSettingsText(file.utf8, noAnsi)).sections));
+
+            RecordingSystem fromUtf8;
+            fromUtf8.contents[kFile] = file.utf8;
+            RecordingSystem fromUtf16;
+            fromUtf16.contents[kFile] = utf16;
+            EXPECT_EQ(ReadPlayerSettings(fromUtf16, kApp).has_value(), ReadPlayerSettings(fromUtf8, kApp).has_value());
+            EXPECT_EQ(fromUtf16.calls, fromUtf8.calls);
+        }
 }
 
 // Read through the seam, each refusal told once, naming the file and line.
@@ -233,12 +278,15 @@ TEST(PlayerSettingsFile, TellsThePlayerWhatKeepsTheGameFromStarting)
         {"a_bad_line", "[sdl]\r\n\r\nwindow\r\n", {},
          L"Line 3 of the settings file " + kFile + L" is not one that Zolvan Zazo can read, so the game cannot "
          L"start:"},
-        {"a_bad_line_in_utf16_big_endian", Utf16BigEndian("[sdl]\r\n\r\nwindow\r\n"), {},
+        {"a_bad_line_in_utf16_big_endian", Utf16File(u"[sdl]\r\n\r\nwindow\r\n", true), {},
          L"Line 3 of the settings file " + kFile + L" is not one that Zolvan Zazo can read, so the game cannot "
          L"start:"},
         {"autoexec", "[autoexec]\r\n", {},
          L"Line 1 of the settings file " + kFile + L" begins an [autoexec] section, so Zolvan Zazo cannot start."},
         {"beyond_the_code_page", "# \xD0\x96 is fine here\n[dosbox]\ncaptures=\xD0\x96\n", {},
+         L"Line 3 of the settings file " + kFile + L" has letters that DOSBox cannot read, so Zolvan Zazo cannot "
+         L"start:"},
+        {"a_lone_surrogate_in_utf16", Utf16File(u"# \xD83C fine here\n[dosbox]\ncaptures=\xDFAE\n", false), {},
          L"Line 3 of the settings file " + kFile + L" has letters that DOSBox cannot read, so Zolvan Zazo cannot "
          L"start:"},
     };
