@@ -24,16 +24,23 @@ struct Platform {
     const wchar_t* launcherName;
     const wchar_t* systemName;
     const wchar_t* homeFolder;
+    // Two names that differ only in letter case are two files (Linux). The
+    // seam takes a name in the other case where the one asked for is not
+    // there (base/system.h), but the emulator opens an image, and every
+    // file a CUE sheet names, by the name as written
+    // (launch/dos_folder.h).
+    bool namesDifferByCase;
 };
 
 // Windows refuses a path of MAX_PATH (260) characters or more, counting the
 // terminating zero, and DOSBox skips a file it cannot copy or open without a
 // word. The drive's own access plays the CD's music.
 inline constexpr Platform kWindowsPlatform{L"\\dosbox.exe", L"-noconsole", L" -t cdrom -usecd 1 -ioctl", false, 259,
-                                           L"Zolvan.exe", L"Windows", L"C:\\"};
+                                           L"Zolvan.exe", L"Windows", L"C:\\", false};
 
 // PATH_MAX is 4096 bytes with the terminating zero. DOSBox for Linux finds
 // the drive behind a mount point itself, and plays its music from there.
-inline constexpr Platform kLinuxPlatform{L"\\dosbox", L"", L" -t cdrom", true, 4095, L"zolvan", L"Linux", L"~/"};
+inline constexpr Platform kLinuxPlatform{L"\\dosbox", L"", L" -t cdrom", true, 4095, L"zolvan", L"Linux", L"~/",
+                                         true};
 
 }  // namespace zolvan

@@ -8,6 +8,9 @@
 // but where the system's names differ by case and a name of the path is not
 // there as spelled, it takes the one that differs only in case: Linux shows
 // a CD's names in lower case, and the core asks for them as DOS spells them.
+// The emulator does no such thing: what it opens itself, the core hands it
+// by the names the folder holds (Platform::namesDifferByCase,
+// launch/dos_folder.h).
 #pragma once
 
 #include <cstddef>
@@ -52,6 +55,13 @@ struct CopyOutcome {
 struct DiskSpace {
     std::int64_t freeBytes = 0;
     std::int64_t clusterBytes = 1;
+    // The root of the file system, as the player's messages name it where
+    // the drive has no room ("free some space on {volume}"): on Linux the
+    // mount point that holds the folder ("/", "/home", "/media/me/STICK"),
+    // which its path does not tell. Empty where every path begins with its
+    // drive ("C:\", "\\server\share"), which the messages name from the
+    // path itself: Windows leaves it so.
+    std::wstring root = {};
 };
 
 // Told the bytes of the file copied so far as a copy goes on; returning false
@@ -112,6 +122,8 @@ struct OpenedSectors {
 // A place a game CD may be: the root of a drive's file system ("E:\", or a
 // mount point), the raw device that reads its sectors ("\\.\E:",
 // "/dev/sr0"; empty when there is none), and the letter the emulator gives it.
+// The player's messages name the CD's drive by its root ("drive E:", or the
+// mount point itself).
 struct CdDrive {
     std::wstring root;
     std::wstring device;
@@ -181,7 +193,8 @@ public:
     virtual OpenedSectors OpenSectors(const std::wstring& device) = 0;
 
     // The space on the drive that holds `folder`, or nothing when the system
-    // cannot tell.
+    // cannot tell; with the root of its file system where the path does not
+    // begin with it (DiskSpace::root).
     virtual std::optional<DiskSpace> SpaceOn(const std::wstring& folder) = 0;
 
     // Makes sure the folder exists: succeeds when it is already there.

@@ -99,10 +99,10 @@ std::wstring MegabytesRoundedDown(const Reader& reader, std::int64_t bytes)
 }
 
 std::wstring NotEnoughSpaceMessage(const Reader& reader, const std::wstring& folder, std::int64_t bytesNeeded,
-                                   std::int64_t bytesFree)
+                                   std::int64_t bytesFree, const std::wstring& volume)
 {
     return Fill(reader, TextsIn(reader.language).notEnoughSpace,
-                {{L"volume", VolumeName(reader, folder)},
+                {{L"volume", VolumeName(reader, volume.empty() ? folder : volume)},
                  {L"folder", folder},
                  {L"needed", MegabytesRoundedUp(reader, bytesNeeded)},
                  {L"free", MegabytesRoundedDown(reader, bytesFree)}});
@@ -113,20 +113,21 @@ std::wstring CdFileNotReadMessage(const Reader& reader, const std::wstring& file
     return Fill(reader, TextsIn(reader.language).cdFileNotRead, {{L"file", file}, {L"reason", reason}});
 }
 
-std::wstring CdGoneMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason)
+std::wstring CdGoneMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason,
+                           const std::wstring& volume)
 {
     return Fill(reader, TextsIn(reader.language).cdGone,
-                {{L"drive", VolumeName(reader, file)}, {L"file", file}, {L"reason", reason}});
+                {{L"drive", VolumeName(reader, volume.empty() ? file : volume)}, {L"file", file}, {L"reason", reason}});
 }
 
 std::wstring CopyNotWrittenMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason,
-                                   WriteTrouble trouble)
+                                   WriteTrouble trouble, const std::wstring& volume)
 {
     const TextTable& texts = TextsIn(reader.language);
     switch (trouble) {
     case WriteTrouble::kDiskFull:
         return Fill(reader, texts.fileNotWrittenDiskFull,
-                    {{L"file", file}, {L"reason", reason}, {L"volume", VolumeName(reader, file)}});
+                    {{L"file", file}, {L"reason", reason}, {L"volume", VolumeName(reader, volume.empty() ? file : volume)}});
     case WriteTrouble::kInUse:
         return Fill(reader, texts.fileNotWrittenInUse, {{L"file", file}, {L"reason", reason}});
     case WriteTrouble::kOther:

@@ -34,6 +34,10 @@ struct Reader {
 inline constexpr wchar_t kSettingsFileTail[] = L"\\ZOLVAN.INI";
 inline constexpr wchar_t kConfigFileTail[] = L"\\dosbox.conf";
 inline constexpr wchar_t kPlayerSettingsTail[] = L"\\settings.txt";
+// The CUE sheet the launcher writes beside a CD image for DOSBox to mount,
+// where the image's names are not spelled as the folder holds them
+// (launch/dos_folder.h); the clean-up script deletes it after the game.
+inline constexpr wchar_t kMountedSheetTail[] = L"\\ZOLMOUNT.CUE";
 
 // The splash window's status text, on one line of the label.
 std::wstring StatusText(Language language);
@@ -56,19 +60,24 @@ std::wstring NoDosNameMessage(const Reader& reader, const std::wstring& folder);
 
 // The messages for a staging that cannot finish: the game would start on a
 // half-copied folder and fail later, somewhere inside it. Each names the
-// drive that holds the file or folder as the player knows it.
+// drive that holds the file or folder as the player knows it: `volume` is
+// the root of its file system (CdDrive::root, DiskSpace::root), or any path
+// on it; empty, the file or folder itself (see VolumeName).
 std::wstring NotEnoughSpaceMessage(const Reader& reader, const std::wstring& folder, std::int64_t bytesNeeded,
-                                   std::int64_t bytesFree);
+                                   std::int64_t bytesFree, const std::wstring& volume = {});
 // `file` is the path on the CD.
 std::wstring CdFileNotReadMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason);
-std::wstring CdGoneMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason);
+std::wstring CdGoneMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason,
+                           const std::wstring& volume = {});
 // `file` is the path in the app folder.
 enum class WriteTrouble { kDiskFull, kInUse, kOther };
 std::wstring CopyNotWrittenMessage(const Reader& reader, const std::wstring& file, const std::wstring& reason,
-                                   WriteTrouble trouble);
+                                   WriteTrouble trouble, const std::wstring& volume = {});
 
 // The drive that holds `path`, as the player knows it: "drive C:", or the
-// share "\\server\games" of a network path.
+// share "\\server\games" of a network path. A POSIX path names no drive:
+// it is given as it is, so the caller gives the mount point (on Linux, the
+// CD's CdDrive::root, the app folder's DiskSpace::root).
 std::wstring VolumeName(const Reader& reader, const std::wstring& path);
 
 // The messages for a game CD image in the app folder, played from when no

@@ -33,6 +33,15 @@ public:
         return word;
     }
 
+    // How far into `line`, whose words these are, the next word begins.
+    std::size_t NextWordAt(std::string_view line) {
+        SkipSpace();
+        return ReadUpTo(line);
+    }
+
+    // How much of `line`, whose words these are, has been read.
+    std::size_t ReadUpTo(std::string_view line) const { return line.size() - rest_.size(); }
+
     // A file name: between double quotes, spaces included, or one word.
     std::optional<std::string> FileName() {
         SkipSpace();
@@ -133,6 +142,31 @@ std::vector<std::string> CueFileNames(std::string_view text) {
         if (name && !name->empty()) names.push_back(*name);
     }
     return names;
+}
+
+std::string CueSheetNaming(std::string_view text, const std::map<std::string, std::string>& renamed) {
+    std::string sheet;
+    while (!text.empty()) {
+        // A CR stays with its line, which the emulator reads as white space.
+        std::string_view line = NextLine(text);
+        Words words(line);
+        const std::string command = words.Keyword();
+        if (command != "CATALOG" && IsPassedOver(command)) continue;
+        if (command == "FILE") {
+            const std::size_t from = words.NextWordAt(line);
+            const std::optional<std::string> name = words.FileName();
+            const std::size_t to = words.ReadUpTo(line);
+            const auto found = name ? renamed.find(*name) : renamed.end();
+            if (found != renamed.end()) {
+                const std::string quote = line[from] == '"' ? "\"" : "";
+                sheet += std::string(line.substr(0, from)) + quote + found->second + quote +
+                         std::string(line.substr(to)) + "\n";
+                continue;
+            }
+        }
+        sheet += std::string(line) + "\n";
+    }
+    return sheet;
 }
 
 DiscResult<CueSheet> ParseCueSheet(std::string_view text) {

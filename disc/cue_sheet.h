@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,5 +77,15 @@ DiscResult<CueSheet> ParseCueSheet(std::string_view text);
 // The names the FILE lines of `text` give, as written, also where the rest of
 // it is not a sheet the emulator reads: which files belong to it.
 std::vector<std::string> CueFileNames(std::string_view text);
+
+// A sheet that the emulator reads as it reads `text`, a sheet ParseCueSheet
+// takes, but for the files: each FILE whose name as written `renamed` holds
+// names the file it maps to, quoted as it was, so that no line grows. The
+// lines the emulator passes over (REM, TITLE, PERFORMER, empty ones, ...)
+// are left out, CATALOG, which it reads, kept; every other line stays as it
+// is, its CR LF or LF end too, so that no line grows past what the emulator
+// reads. A name given must hold no double quote and, where the sheet wrote
+// the name unquoted, no space.
+std::string CueSheetNaming(std::string_view text, const std::map<std::string, std::string>& renamed);
 
 }  // namespace zolvan

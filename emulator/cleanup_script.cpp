@@ -22,13 +22,15 @@ std::wstring EmptyFolder(const std::wstring& name)
     return L"cd " + name + L"\r\ndel *.*\r\ncd..\r\n";
 }
 
-std::wstring BuildScript()
+std::wstring BuildScript(const std::wstring& alsoDeleted = {})
 {
     std::wstring script =
         L"del HMIDET.386\r\n"
         L"del HMIDRV.386\r\n"
-        L"del ZOLQEB.EXE\r\n"
-        L"\r\n";
+        L"del ZOLQEB.EXE\r\n";
+    if (!alsoDeleted.empty())
+        script += L"del " + alsoDeleted + L"\r\n";
+    script += L"\r\n";
     for (const World& world : Worlds()) {
         script += L"cd " + Lower(world.folder) + L"\r\ndel *.*\r\n";
         for (int map = kFirstMap; map <= kLastMap; ++map)
@@ -50,6 +52,11 @@ const std::wstring& CleanupScript()
 {
     static const std::wstring script = BuildScript();
     return script;
+}
+
+std::wstring CleanupScriptDeleting(const std::wstring& name)
+{
+    return BuildScript(name);
 }
 
 }  // namespace zolvan

@@ -9,4 +9,8 @@ namespace zolvan {
 
 const std::wstring& CleanupScript();
 
+// The same, deleting also the file `name` of the app folder's root (a DOS
+// name, 8.3) with the game's files there.
+std::wstring CleanupScriptDeleting(const std::wstring& name);
+
 }  // namespace zolvan

@@ -1,5 +1,6 @@
 #include "emulator/config_document.h"
 
+#include "base/texts.h"
 #include "emulator/cleanup_script.h"
 #include "emulator/config_template.h"
 
@@ -52,7 +53,7 @@ std::wstring ComposeConfigDocument(const StartupValues& values, const PlayerSett
     document += kLineEnd;
     document += L"ZOLQEB.EXE ver=" + values.language;
     document += kLineEnd;
-    document += CleanupScript();
+    document += values.mountedSheet.empty() ? CleanupScript() : CleanupScriptDeleting(kMountedSheetTail + 1);
     return document;
 }
 

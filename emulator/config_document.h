@@ -18,6 +18,12 @@ struct StartupValues {
     std::wstring cdImage{};  // an image of the CD to mount at cdLetter instead
                              // of the drive, spelled as DOSBox must read it
     Platform platform = kWindowsPlatform;  // the system DOSBox runs on
+    // The text of a CUE sheet of the launcher's own for DOSBox to mount as
+    // cdImage, which is then its path in appFolder, named as
+    // kMountedSheetTail names it (launch/dos_folder.h: MountableImage); the
+    // hand-off writes it and the clean-up script deletes it after the game.
+    // Empty when DOSBox mounts the player's image, or a drive.
+    std::wstring mountedSheet{};
 };
 
 // A text as a batch line must spell it for DOSBox to read it back unchanged:

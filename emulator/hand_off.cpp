@@ -8,12 +8,30 @@ namespace zolvan {
 bool HandOffToEmulator(System& system, const StartupValues& values, const std::wstring& folderAsKnown,
                        const std::wstring& gameMarker, const PlayerSettings& settings)
 {
+    // The launcher's own sheet is there before the document that mounts it,
+    // and goes again where the emulator does not start: the clean-up script
+    // that deletes it would not run.
+    const bool ownSheet = !values.mountedSheet.empty();
+    if (ownSheet) {
+        if (Outcome written = system.WriteTextFile(values.cdImage, values.mountedSheet); !written.ok()) {
+            system.ShowMessage(
+                ConfigNotWrittenMessage(ReaderOf(system), InFolder(folderAsKnown, kMountedSheetTail), written.reason),
+                kCaption);
+            return false;
+        }
+    }
+    const auto withoutOwnSheet = [&] {
+        if (ownSheet)
+            system.RemoveFile(values.cdImage);
+        return false;
+    };
+
     const std::wstring configFile = InFolder(values.appFolder, kConfigFileTail);
     if (Outcome written = system.WriteTextFile(configFile, ComposeConfigDocument(values, settings));
         !written.ok()) {
         system.ShowMessage(ConfigNotWrittenMessage(ReaderOf(system), InFolder(folderAsKnown, kConfigFileTail), written.reason),
                            kCaption);
-        return false;
+        return withoutOwnSheet();
     }
 
     // DOSBox reads dosbox.conf from its working folder, so it starts in ours.
@@ -24,7 +42,7 @@ bool HandOffToEmulator(System& system, const StartupValues& values, const std::w
         system.ShowMessage(EmulatorNotStartedMessage(ReaderOf(system), InFolder(folderAsKnown, platform.emulatorTail),
                                                      started.reason),
                            kCaption);
-        return false;
+        return withoutOwnSheet();
     }
     return true;
 }

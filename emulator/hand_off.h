@@ -8,7 +8,10 @@
 namespace zolvan {
 
 // Writes the configuration document and starts the emulator, both in
-// values.appFolder; the emulator holds the marker `gameMarker` while it runs.
+// values.appFolder, after the launcher's own CUE sheet where there is one
+// (StartupValues::mountedSheet, written at values.cdImage and removed again
+// where the emulator does not start); the emulator holds the marker
+// `gameMarker` while it runs.
 // When either fails the user is told what and why, naming the file in
 // `folderAsKnown`, and the emulator is not started on a configuration that
 // is not this run's. The player's `settings` go into the document. Returns

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "base/paths.h"
 #include "base/texts.h"
+#include "disc/cue_sheet.h"
+#include "launch/image_lookup.h"
 #include "staging/manifest.h"
 
 namespace zolvan {
@@ -121,6 +125,102 @@ std::optional<std::wstring> UsableImagePath(System& system, const std::wstring& 
     if (!spelled)
         system.ShowMessage(ImageNoDosNameMessage(ReaderOf(system), image), kCaption);
     return spelled;
+}
+
+namespace {
+
+wchar_t AsciiLower(wchar_t c)
+{
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+bool SameIgnoringAsciiCase(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
+}
+
+// The file of the folder's `names` (in the order the system lists them) that
+// the seam takes for `name`: itself where it is there, else the first that
+// differs from it only in ASCII case, as linux/case_path.h takes it; empty
+// when there is none.
+std::wstring AsListed(const std::vector<std::wstring>& names, const std::wstring& name)
+{
+    for (const std::wstring& listed : names)
+        if (listed == name)
+            return listed;
+    for (const std::wstring& listed : names)
+        if (SameIgnoringAsciiCase(listed, name))
+            return listed;
+    return {};
+}
+
+std::wstring NameOf(const std::wstring& path)
+{
+    const std::size_t last = path.find_last_of(SeparatorOf(path));
+    return last == std::wstring::npos ? path : path.substr(last + 1);
+}
+
+// The file `name`, taken as it is, in the folder of the file at `path`.
+std::wstring Beside(const std::wstring& path, const std::wstring& name)
+{
+    return path.substr(0, path.size() - NameOf(path).size()) + name;
+}
+
+}  // namespace
+
+std::optional<ImageMount> MountableImage(System& system, const std::wstring& image, const std::wstring& asKnown)
+{
+    if (!system.ThePlatform().namesDifferByCase)
+        return ImageMount{image, {}};
+
+    // The image itself came from the folder's listing, so it is there as
+    // spelled; it is checked all the same, as every name DOSBox opens.
+    const std::vector<std::wstring> names = system.FileNamesIn(FolderOf(image));
+    const std::wstring imageName = AsListed(names, NameOf(image));
+    const std::wstring path = imageName.empty() ? image : Beside(image, imageName);
+    if (!IsCueSheetName(path))
+        return ImageMount{path, {}};
+
+    OpenedFile opened = system.OpenReadable(path);
+    if (!opened.file) {
+        system.ShowMessage(ImageNotOpenedMessage(ReaderOf(system), asKnown, opened.reason), kCaption);
+        return std::nullopt;
+    }
+    if (opened.file->Size() > kMaxCueSheetBytes) {
+        system.ShowMessage(BrokenImageMessage(ReaderOf(system), asKnown, ImageProblem::kCueGarbage), kCaption);
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(opened.file->Size()), '\0');
+    if (Outcome read = opened.file->ReadAt(0, text.data(), text.size()); !read.ok()) {
+        system.ShowMessage(ImageNotOpenedMessage(ReaderOf(system), asKnown, read.reason), kCaption);
+        return std::nullopt;
+    }
+
+    // The sheet's names are ASCII (OpenCdImage refuses any other), and so is
+    // a listed name that differs from one only in ASCII case.
+    std::map<std::string, std::string> renamed;
+    for (const std::string& name : CueFileNames(text)) {
+        const std::wstring written(name.begin(), name.end());
+        const std::wstring listed = AsListed(names, written);
+        if (!listed.empty() && listed != written)
+            renamed[name] = std::string(listed.begin(), listed.end());
+    }
+    if (renamed.empty())
+        return ImageMount{path, {}};
+
+    // Beside the player's sheet, so that the names it gives, without a
+    // folder, lead to the same files.
+    const std::wstring sheet = InFolder(FolderOf(path), kMountedSheetTail);
+    if (!ImageReachesDosBox({sheet, system.AnsiLength(sheet)})) {
+        system.ShowMessage(ImageNoDosNameMessage(ReaderOf(system), asKnown), kCaption);
+        return std::nullopt;
+    }
+    return ImageMount{sheet, system.FromAnsi(CueSheetNaming(text, renamed))};
 }
 
 std::wstring AsThePlayerKnowsIt(const std::wstring& path, const std::wstring& dosFolder,

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/paths.h"
+#include "base/texts.h"
 #include "disc/cue_sheet.h"
 
 namespace zolvan {
@@ -81,6 +82,15 @@ bool IsCueSheetName(const std::wstring& name)
 ImageLookup LookForImages(System& system, const std::wstring& folder)
 {
     std::vector<std::wstring> names = system.FileNamesIn(folder);
+    // A sheet the launcher wrote for DOSBox, left by a game that did not end
+    // through its clean-up, is a copy of the player's: not an image of its
+    // own. Only where the launcher writes one.
+    if (system.ThePlatform().namesDifferByCase)
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [](const std::wstring& name) {
+                                       return AsciiLowered(name) == AsciiLowered(kMountedSheetTail + 1);
+                                   }),
+                    names.end());
     std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                             [](wchar_t x, wchar_t y) { return AsciiLower(x) < AsciiLower(y); });

@@ -21,7 +21,8 @@ struct ImageLookup {
 };
 
 // Letter case is ignored in every extension and in the names sheets give,
-// as Windows ignores it.
+// as Windows ignores it. Where names differ by case, the sheet the launcher
+// writes for DOSBox (kMountedSheetTail, launch/dos_folder.h) is no image.
 ImageLookup LookForImages(System& system, const std::wstring& folder);
 
 // A CUE sheet's name: .cue, or the .ins and .inst of digital re-releases.

@@ -51,25 +51,29 @@ std::optional<CdDrive> ProbeDrives(System& system)
     return found;
 }
 
-// The drive's free space against what the copy will hold at its most. A
-// drive that cannot tell is trusted: the copy will say if it fills up.
-bool HasRoomFor(System& system, const StagingPlan& plan, const std::wstring& dosFolder,
+// The drive's free space (`space`, as SpaceOn told it) against what the copy
+// will hold at its most. A drive that cannot tell is trusted: the copy will
+// say if it fills up.
+bool HasRoomFor(System& system, const StagingPlan& plan, const std::optional<DiskSpace>& space,
                 const std::wstring& appFolder)
 {
-    const auto space = system.SpaceOn(dosFolder);
     if (!space)
         return true;
     const std::int64_t needed = BytesNeeded(plan, space->clusterBytes);
     if (needed <= space->freeBytes)
         return true;
-    system.ShowMessage(NotEnoughSpaceMessage(ReaderOf(system), appFolder, needed, space->freeBytes), kCaption);
+    system.ShowMessage(NotEnoughSpaceMessage(ReaderOf(system), appFolder, needed, space->freeBytes, space->root),
+                       kCaption);
     return false;
 }
 
 // Says why a copy stopped the run, naming the file where the player can find
-// it: on the CD for a read, in the app folder for a write.
+// it: on the CD for a read, in the app folder for a write; and the drive by
+// its root: the CD's, and the app folder's as `space` tells it (on Linux a
+// mount point, which the path does not show), else the app folder.
 void TellWhyCopyFailed(System& system, const CopyFailure& failure, const LaunchState& state,
-                       const std::wstring& dosFolder, const std::wstring& appFolder)
+                       const std::wstring& dosFolder, const std::wstring& appFolder,
+                       const std::optional<DiskSpace>& space)
 {
     const std::wstring& reason = failure.outcome.reason;
     const Reader reader = ReaderOf(system);
@@ -80,13 +84,14 @@ void TellWhyCopyFailed(System& system, const CopyFailure& failure, const LaunchS
         // A CD that has gone fails every read; a scratch fails one file.
         message = FileExist(system, InFolder(state.sCdGameDir, kCdProbeFileTail))
                       ? CdFileNotReadMessage(reader, failure.copy.source, reason)
-                      : CdGoneMessage(reader, failure.copy.source, reason);
+                      : CdGoneMessage(reader, failure.copy.source, reason, state.sCdRoot);
     } else {
         const WriteTrouble trouble = failure.outcome.result == CopyResult::kDestinationFull ? WriteTrouble::kDiskFull
                                      : failure.outcome.result == CopyResult::kDestinationInUse ? WriteTrouble::kInUse
                                                                                               : WriteTrouble::kOther;
+        const std::wstring volume = space && !space->root.empty() ? space->root : appFolder;
         message = CopyNotWrittenMessage(reader, AsThePlayerKnowsIt(failure.copy.destination, dosFolder, appFolder),
-                                        reason, trouble);
+                                        reason, trouble, volume);
     }
     system.ShowMessage(message, kCaption);
 }
@@ -134,7 +139,7 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
 
     // A CD in a drive always wins; without one, an image in the app folder.
     std::unique_ptr<GameSource> source;
-    std::wstring dosImage;
+    ImageMount mount;
     if (!state.sCdGameDir.empty()) {
         source = std::make_unique<DriveSource>(system, state.sCdGameDir);
     } else {
@@ -158,10 +163,13 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         const auto spelled = UsableImagePath(system, state.sCdImage);
         if (!spelled)
             return LaunchEnd::kFailed;
-        dosImage = *spelled;
-        source = OpenCdImage(system, dosImage, state.sCdImage);
+        source = OpenCdImage(system, *spelled, state.sCdImage);
         if (!source)
             return LaunchEnd::kFailed;
+        auto mountable = MountableImage(system, *spelled, state.sCdImage);
+        if (!mountable)
+            return LaunchEnd::kFailed;
+        mount = std::move(*mountable);
         state.sCdLetter = kImageCdLetter;
         state.sCdRoot = kImageCdLetter + std::wstring(L":\\");
     }
@@ -181,7 +189,8 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     }
     if (plan.cancelled)
         return LaunchEnd::kCancelled;
-    if (!HasRoomFor(system, plan, *dosFolder, appFolder))
+    const std::optional<DiskSpace> space = system.SpaceOn(*dosFolder);
+    if (!HasRoomFor(system, plan, space, appFolder))
         return LaunchEnd::kFailed;
     if (auto missing = EnsureStagingTree(system, *dosFolder)) {
         system.ShowMessage(FolderNotCreatedMessage(ReaderOf(system),
@@ -193,7 +202,7 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
     const Staging staging = CopyProgress(system, *source, plan);
     if (staging.failure) {
         RemoveCopies(system, staging);
-        TellWhyCopyFailed(system, *staging.failure, state, *dosFolder, appFolder);
+        TellWhyCopyFailed(system, *staging.failure, state, *dosFolder, appFolder, space);
         return LaunchEnd::kFailed;
     }
     // The last chance to stop: from here on the run goes to its end.
@@ -214,8 +223,8 @@ LaunchEnd RunLaunchSequence(System& system, LaunchState& state)
         system.ShowMessage(
             CdDriveRefusedMessage(ReaderOf(system), refusedDevice->device, refusedDevice->readersGroup), kCaption);
 
-    const StartupValues values{state.sCdLetter, state.sCdRoot, *dosFolder, state.sLanguage, dosImage,
-                               system.ThePlatform()};
+    const StartupValues values{state.sCdLetter, state.sCdRoot, *dosFolder, state.sLanguage,
+                               mount.path, system.ThePlatform(), mount.sheetText};
     const std::wstring gameMarker = GuardNamesFor(appFolder).game;
     return HandOffToEmulator(system, values, appFolder, gameMarker, *settings) ? LaunchEnd::kEmulatorStarted
                                                                     : LaunchEnd::kFailed;

@@ -109,4 +109,20 @@ std::vector<CdDrive> CdDrivesOf(const std::vector<Mount>& mounts, const FinalTar
     return drives;
 }
 
+std::optional<std::string> MountPointOf(const std::vector<Mount>& mounts, const std::string& path)
+{
+    if (path.empty() || path.front() != '/')
+        return std::nullopt;
+    std::optional<std::string> holder;
+    for (const Mount& mount : mounts) {
+        const std::string& point = mount.mountPoint;
+        const bool holds = point == "/" ||
+                           (path.compare(0, point.size(), point) == 0 &&
+                            (path.size() == point.size() || path[point.size()] == '/'));
+        if (holds && (!holder || point.size() >= holder->size()))
+            holder = point;
+    }
+    return holder;
+}
+
 }  // namespace zolvan

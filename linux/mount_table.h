@@ -34,4 +34,11 @@ using FinalTarget = std::function<std::optional<std::string>(const std::string& 
 // target is one, which is then its device.
 std::vector<CdDrive> CdDrivesOf(const std::vector<Mount>& mounts, const FinalTarget& finalTarget);
 
+// The mount point of the file system that holds `path` (absolute, with no
+// link, "." or ".." in it: realpath's), as the player's messages name it:
+// the longest mount point that is `path` or one of its folders, and of two
+// mounts on the same point the one listed last, which hides the other.
+// Nothing when none is (no "/" listed, or a relative path).
+std::optional<std::string> MountPointOf(const std::vector<Mount>& mounts, const std::string& path);
+
 }  // namespace zolvan

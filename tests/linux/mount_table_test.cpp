@@ -1,11 +1,17 @@
 #include "linux/mount_table.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "linux/final_target.h"
+#include "linux/linux_system.h"
+#include "linux/text_bytes.h"
 #include "temp_folder.h"
 
 namespace zolvan {
@@ -131,6 +137,75 @@ TEST(MountTable, ALinkUnderDevToAnSrDeviceIsThatDrive)
     const auto drives = CdDrivesOf({{"/media/cd", "iso9660", "/dev/cdrom"}, {"/", "ext4", "/dev/sda2"}}, finalTarget);
     ASSERT_EQ(drives.size(), 2u);
     EXPECT_EQ(drives[1].root, L"/media/cd");
+}
+
+// The file system that holds a path, as the messages name the disk to free.
+TEST(MountTable, TheMountPointThatHoldsAPathIsTheLongestOfItsFolders)
+{
+    const std::vector<Mount> mounts = ParseMountInfo(kMountInfo);
+    const struct {
+        const char* path;
+        std::optional<std::string> point;
+    } cases[] = {
+        {"/home/player/Games/Zolvan", "/"},
+        {"/", "/"},
+        {"/media/player/MY STICK/Zolvan", "/media/player/MY STICK"},
+        {"/media/player/MY STICK", "/media/player/MY STICK"},
+        {"/media/player/MY STICKER/Zolvan", "/"},  // a name that begins as a mount point's
+        {"/mnt/share/games/Zolvan", "/mnt/share"},
+        {"/mnt/tab\tand\\back/Zolvan", "/mnt/tab\tand\\back"},
+        {"/run/user/1000", "/run"},
+        {"relative/Zolvan", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(MountPointOf(mounts, c.path), c.point);
+    }
+    // A mount inside another, and one over another: the innermost, and of
+    // two on one point the later, which hides the earlier.
+    const std::vector<Mount> stacked = {{"/", "ext4", "/dev/sda2"},
+                                        {"/home/player/big disk", "ext4", "/dev/sdb1"},
+                                        {"/home", "ext4", "/dev/sda3"},
+                                        {"/home/player/big disk", "xfs", "/dev/sdc1"}};
+    EXPECT_EQ(MountPointOf(stacked, "/home/player/big disk/Zolvan"), "/home/player/big disk");
+    EXPECT_EQ(MountPointOf(stacked, "/home/player/Zolvan"), "/home");
+    EXPECT_EQ(MountPointOf({{"/home", "ext4", "/dev/sda3"}}, "/opt/Zolvan"), std::nullopt) << "no root listed";
+}
+
+// The seam's SpaceOn tells the mount point holding the folder, as this
+// process's mount table lists it: the folder's own file system's root, one
+// of its folders, whatever link leads there.
+TEST(MountTable, SpaceOnTellsTheMountPointHoldingTheFolder)
+{
+    TempFolder folder;
+    ASSERT_EQ(mkdir((folder / "Zolvan").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((folder / "Zolvan").c_str(), (folder / "link").c_str()), 0);
+    LinuxSystem system(nullptr);
+    const auto space = system.SpaceOn(PathOfBytes(folder / "Zolvan"));
+    ASSERT_TRUE(space);
+    const std::string root = PathBytes(space->root);
+    ASSERT_FALSE(root.empty());
+
+    char* real = realpath((folder / "Zolvan").c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string path = real;
+    free(real);
+    EXPECT_TRUE(root == "/" || path == root || path.rfind(root + "/", 0) == 0) << root << " holds " << path;
+    struct stat atRoot, atFolder;
+    ASSERT_EQ(stat(root.c_str(), &atRoot), 0);
+    ASSERT_EQ(stat(path.c_str(), &atFolder), 0);
+    EXPECT_EQ(atRoot.st_dev, atFolder.st_dev) << "the same file system";
+    std::ifstream mountInfo("/proc/self/mountinfo");
+    const std::string table((std::istreambuf_iterator<char>(mountInfo)), std::istreambuf_iterator<char>());
+    bool listed = false;
+    for (const Mount& mount : ParseMountInfo(table))
+        listed = listed || mount.mountPoint == root;
+    EXPECT_TRUE(listed) << root;
+
+    const auto throughLink = system.SpaceOn(PathOfBytes(folder / "link"));
+    ASSERT_TRUE(throughLink);
+    EXPECT_EQ(throughLink->root, space->root);
 }
 
 // The seam's own resolution, on real links: udev's relative ones, chains,

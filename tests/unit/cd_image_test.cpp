@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "base/paths.h"
 #include "base/texts.h"
 #include "disc/cue_sheet.h"
 #include "audio_heads.h"
@@ -335,6 +336,208 @@ TEST(CdImage, AReadThatFailsDuringTheStagingTakesTheCopiesBack)
     EXPECT_TRUE(system.written.empty());
 }
 
+// Linux tells names apart by case, and DOSBox opens the image, and each file
+// a sheet names, by the name as written; the launcher's seam takes a name in
+// the other case. Where a sheet names a file in another case than the folder
+// holds it, DOSBox mounts a sheet of the launcher's own beside it, naming
+// the files as the folder spells them, written just before it starts and
+// deleted by the clean-up script after the game.
+const std::wstring kHome = L"/home/me/Zolvan";
+const std::wstring kOwnSheet = kHome + L"/ZOLMOUNT.CUE";
+const Reader kLinuxPlayer(Language::kEnglish, kLinuxPlatform);
+
+std::wstring InHome(const std::wstring& name) { return kHome + L"/" + name; }
+
+RecordingSystem OnLinux()
+{
+    RecordingSystem system;
+    system.platform = kLinuxPlatform;
+    system.appFolder = kHome;
+    system.drives = {};
+    system.takesOtherCase = true;
+    return system;
+}
+
+// The line of `document` that mounts the CD.
+std::wstring MountLineOf(const std::wstring& document)
+{
+    const std::size_t at = document.find(L"MOUNT ");
+    const std::size_t start = document.rfind(L"\r\n", at) + 2;
+    return document.substr(start, document.find(L"\r\n", at) - start);
+}
+
+const std::string kMadeOnWindows =
+    "REM made on Windows\r\n"
+    "FILE \"ZOLVAN.BIN\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+    "FILE \"ZOLVAN 02.OGG\" OGG\r\n  TRACK 02 AUDIO\r\n    PREGAP 00:02:00\r\n    INDEX 01 00:00:00\r\n";
+
+// kMadeOnWindows's files, as Linux holds them.
+void LowerCaseFiles(RecordingSystem& system)
+{
+    system.contents[InHome(L"zolvan.bin")] = AsRawSectors(MakeIso(GameFiles()));
+    system.contents[InHome(L"zolvan 02.ogg")] = testing::OggVorbisHead();
+}
+
+TEST(CdImageOnLinux, ASheetNamingItsFilesInAnotherCaseIsMountedAsTheLaunchersOwn)
+{
+    const struct {
+        const char* what;
+        std::wstring sheet;
+        std::string text;
+        std::map<std::wstring, std::string> files;
+        std::wstring written;  // the launcher's sheet
+    } rows[] = {
+        {"a sheet made on Windows", L"ZOLVAN.CUE", kMadeOnWindows,
+         {{L"zolvan.bin", AsRawSectors(MakeIso(GameFiles()))}, {L"zolvan 02.ogg", testing::OggVorbisHead()}},
+         L"FILE \"zolvan.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+         L"FILE \"zolvan 02.ogg\" OGG\r\n  TRACK 02 AUDIO\r\n    PREGAP 00:02:00\r\n    INDEX 01 00:00:00\r\n"},
+        {"a re-release's .ins, one name of the two in another case", L"game.ins",
+         "FILE GAME.GOG BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+         "FILE \"Track02.ogg\" WAVE\nTRACK 02 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:00:00\n",
+         {{L"game.gog", MakeIso(GameFiles())}, {L"Track02.ogg", testing::OggOpusHead()}},
+         L"FILE game.gog BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+         L"FILE \"Track02.ogg\" WAVE\nTRACK 02 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:00:00\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RecordingSystem system = OnLinux();
+        system.contents[InHome(row.sheet)] = row.text;
+        for (const auto& [name, content] : row.files)
+            system.contents[InHome(name)] = content;
+
+        LaunchState state;
+        ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+        EXPECT_TRUE(system.CallsOf(L"message ").empty());
+        for (const auto& [path, bytes] : GameFiles())
+            EXPECT_EQ(system.fedBytes.at(InFolder(kHome, L"\\" + Wide(path.substr(4)))), bytes) << path;
+
+        ASSERT_EQ(system.written.count(kOwnSheet), 1u);
+        EXPECT_EQ(system.written.at(kOwnSheet), row.written);
+        const std::wstring& document = system.written.at(InHome(L"dosbox.conf"));
+        EXPECT_EQ(MountLineOf(document), L"IMGMOUNT D \"" + kOwnSheet + L"\" -t iso");
+        EXPECT_NE(document.find(L"\r\ndel ZOLQEB.EXE\r\ndel ZOLMOUNT.CUE\r\n"), std::wstring::npos);
+        EXPECT_EQ(system.written.size(), 2u) << "the player's sheet stays as it is";
+        const std::vector<std::wstring> end(system.calls.end() - 3, system.calls.end());
+        EXPECT_EQ(end, (std::vector<std::wstring>{L"write " + kOwnSheet, L"write " + InHome(L"dosbox.conf"),
+                                                  L"start " + InHome(L"dosbox") + L" |  | " + kHome}))
+            << "written whole before the document that mounts it";
+    }
+}
+
+// Names spelled as the folder holds them, and an ISO, which the folder's own
+// listing names: DOSBox mounts the player's image, and nothing else is written.
+TEST(CdImageOnLinux, AnImageWhoseNamesAreThereAsWrittenIsMountedAsItIs)
+{
+    const struct {
+        const char* what;
+        std::map<std::wstring, std::string> files;
+        std::wstring mounted;
+    } rows[] = {
+        {"a sheet", {{L"Zolvan.cue", Cue("Zolvan.bin")}, {L"Zolvan.bin", AsRawSectors(MakeIso(GameFiles()))}},
+         InHome(L"Zolvan.cue")},
+        {"an ISO in lower case", {{L"zolvan.iso", MakeIso(GameFiles())}}, InHome(L"zolvan.iso")},
+        {"a sheet, and a sheet of the launcher's left by a game closed early",
+         {{L"Zolvan.cue", Cue("Zolvan.bin")},
+          {L"Zolvan.bin", AsRawSectors(MakeIso(GameFiles()))},
+          {L"ZOLMOUNT.CUE", Cue("zolvan.bin")}},
+         InHome(L"Zolvan.cue")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RecordingSystem system = OnLinux();
+        for (const auto& [name, content] : row.files)
+            system.contents[InHome(name)] = content;
+
+        LaunchState state;
+        ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+        EXPECT_TRUE(system.CallsOf(L"message ").empty());
+        const std::wstring& document = system.written.at(InHome(L"dosbox.conf"));
+        EXPECT_EQ(MountLineOf(document), L"IMGMOUNT D \"" + row.mounted + L"\" -t iso");
+        EXPECT_EQ(document.find(L"ZOLMOUNT"), std::wstring::npos);
+        EXPECT_EQ(system.written.size(), 1u);
+    }
+}
+
+// Windows ignores case, as does DOSBox there: its dosbox.conf mounts the
+// player's sheet as it always did, and its launch asks nothing more.
+TEST(CdImage, OnWindowsASheetNamingItsFilesInAnotherCaseIsMountedAsItIs)
+{
+    RecordingSystem system;
+    system.takesOtherCase = true;
+    system.contents[InApp(L"ZOLVAN.CUE")] = kMadeOnWindows;
+    system.contents[InApp(L"zolvan.bin")] = AsRawSectors(MakeIso(GameFiles()));
+    system.contents[InApp(L"zolvan 02.ogg")] = testing::OggVorbisHead();
+
+    LaunchState state;
+    ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+    ExpectStagedFromTheImage(system);
+    EXPECT_EQ(CdMountLine(system), L"IMGMOUNT D \"C:\\Games\\Zolvan\\ZOLVAN.CUE\" -t iso");
+    EXPECT_EQ(system.written.size(), 1u);
+    EXPECT_EQ(system.CallsOf(L"list ").size(), 1u) << "the look for images, and no other";
+    EXPECT_EQ(system.CallsOf(L"open " + InApp(L"ZOLVAN.CUE")).size(), 2u) << "by the look and by the reader";
+    const std::wstring& document = system.written.at(InApp(L"dosbox.conf"));
+    EXPECT_EQ(document.find(L"ZOLMOUNT"), std::wstring::npos);
+}
+
+// The launcher's sheet at the hand-off: what cannot be written is told, and
+// where the emulator does not start the sheet goes again, as its clean-up
+// will not run.
+TEST(CdImageOnLinux, TheLaunchersSheetGoesAgainWhereTheGameDoesNotStart)
+{
+    const struct {
+        const char* what;
+        std::function<void(RecordingSystem&)> arrange;
+        std::wstring message;
+        bool removed;
+    } rows[] = {
+        {"the sheet cannot be written",
+         [](RecordingSystem& s) { s.writeFailures[kOwnSheet] = L"No space left on device"; },
+         ConfigNotWrittenMessage(kLinuxPlayer, kOwnSheet, L"No space left on device"), false},
+        {"dosbox.conf cannot be written",
+         [](RecordingSystem& s) { s.writeFailures[InHome(L"dosbox.conf")] = L"No space left on device"; },
+         ConfigNotWrittenMessage(kLinuxPlayer, InHome(L"dosbox.conf"), L"No space left on device"), true},
+        {"the emulator does not start", [](RecordingSystem& s) { s.startFailure = L"No such file or directory"; },
+         EmulatorNotStartedMessage(kLinuxPlayer, InHome(L"dosbox"), L"No such file or directory"), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RecordingSystem system = OnLinux();
+        system.contents[InHome(L"ZOLVAN.CUE")] = kMadeOnWindows;
+        LowerCaseFiles(system);
+        row.arrange(system);
+
+        LaunchState state;
+        EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
+        EXPECT_EQ(system.CallsOf(L"message "), std::vector<std::wstring>{L"message Zolvan Zazo: " + row.message});
+        EXPECT_EQ(system.CallsOf(L"delete " + kOwnSheet).size(), row.removed ? 1u : 0u);
+        if (row.removed) {
+            EXPECT_EQ(system.calls.back(), L"delete " + kOwnSheet) << "after the message";
+        }
+    }
+}
+
+// The launcher's sheet lies beside the player's, under a longer name than
+// it may have: a path that IMGMOUNT would not take is told before anything
+// is copied.
+TEST(CdImageOnLinux, TheLaunchersSheetBeyondWhatImgmountTakesIsTold)
+{
+    RecordingSystem system = OnLinux();
+    // 236 bytes: the folder mounts (238 at most), its z.cue (242) too, but
+    // not its ZOLMOUNT.CUE (249, beyond IMGMOUNT's 246).
+    system.appFolder = L"/home/" + std::wstring(230, L'a');
+    system.contents[system.appFolder + L"/z.cue"] =
+        "FILE Z.BIN BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n";
+    system.contents[system.appFolder + L"/z.bin"] = AsRawSectors(MakeIso(GameFiles()));
+
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
+    EXPECT_EQ(system.CallsOf(L"message "),
+              std::vector<std::wstring>{L"message Zolvan Zazo: " +
+                                        ImageNoDosNameMessage(kLinuxPlayer, system.appFolder + L"/z.cue")});
+    EXPECT_TRUE(system.fedBytes.empty());
+    EXPECT_TRUE(system.written.empty());
+}
+
 // Which files of the folder are images, and what a folder without one holds.
 TEST(LookForImages, SheetsAndTheIsosNoSheetNames)
 {
@@ -384,6 +587,27 @@ TEST(LookForImages, SheetsAndTheIsosNoSheetNames)
         const ImageLookup lookup = LookForImages(system, kApp);
         EXPECT_EQ(lookup.images, row.images);
         EXPECT_EQ(lookup.unplayable, row.unplayable);
+    }
+}
+
+// A sheet the launcher wrote for DOSBox and a game closed before its
+// clean-up left is not an image of its own where the launcher writes one;
+// on Windows, which never writes one, the look is as it always was.
+TEST(LookForImages, TheLaunchersOwnSheetIsNoImageWhereItWritesOne)
+{
+    const std::map<std::wstring, std::string> files = {
+        {L"ZOLVAN.CUE", Cue("ZOLVAN.BIN")}, {L"zolmount.cue", Cue("zolvan.bin")}, {L"zolvan.bin", ""}};
+    {
+        RecordingSystem system = OnLinux();
+        for (const auto& [name, content] : files)
+            system.contents[InHome(name)] = content;
+        EXPECT_EQ(LookForImages(system, kHome).images, std::vector<std::wstring>{L"ZOLVAN.CUE"});
+    }
+    {
+        RecordingSystem system;
+        for (const auto& [name, content] : files)
+            system.contents[InApp(name)] = content;
+        EXPECT_EQ(LookForImages(system, kApp).images, (std::vector<std::wstring>{L"zolmount.cue", L"ZOLVAN.CUE"}));
     }
 }
 

@@ -73,5 +73,28 @@ TEST(CleanupScript, RemovesEveryStagedFileAndNothingElse)
     EXPECT_EQ(app.folders.size(), 41u);
 }
 
+// Where the launcher wrote a sheet of its own for DOSBox to mount, the
+// script deletes it too, from the app folder's root, and nothing else more.
+TEST(CleanupScript, DeletesTheLaunchersSheetAsWell)
+{
+    DosModel app;
+    app.folders.insert(StagingFolders().begin(), StagingFolders().end());
+    for (const auto& entry : StagingManifest())
+        app.files.insert(entry.RelativePath());
+    const std::set<std::wstring> ownFiles = {L"ZOLVAN", L"DOSBOX", L"DOSBOX.CONF", L"ZOLVAN.INI", L"SETTINGS.TXT",
+                                             L"ZOLVAN.CUE", L"ZOLVAN.BIN", L"ZOLVAN~1.OGG"};
+    app.files.insert(ownFiles.begin(), ownFiles.end());
+    app.files.insert(L"ZOLMOUNT.CUE");
+
+    const std::wstring script = CleanupScriptDeleting(L"ZOLMOUNT.CUE");
+    app.Run(script);
+
+    EXPECT_EQ(app.files, ownFiles);
+    EXPECT_EQ(app.current, L"");
+    std::wstring without = script;
+    without.erase(without.find(L"del ZOLMOUNT.CUE\r\n"), 18);
+    EXPECT_EQ(without, CleanupScript()) << "one line more";
+}
+
 }  // namespace
 }  // namespace zolvan

@@ -87,6 +87,34 @@ INSTANTIATE_TEST_SUITE_P(
                      L"ZOLQEB.EXE ver=fr"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// On Linux, where DOSBox mounts a sheet the launcher wrote (its names as the
+// folder spells them), the clean-up script deletes it with the game's files;
+// nothing else of the document changes.
+TEST(ConfigDocument, TheLaunchersOwnSheetIsMountedAndDeletedAfterTheGame)
+{
+    StartupValues values{L"D", L"", L"/home/me/Zolvan", L"fr", L"/home/me/Zolvan/ZOLVAN.CUE", kLinuxPlatform};
+    const std::wstring players = ComposeConfigDocument(values);
+    values.cdImage = L"/home/me/Zolvan/ZOLMOUNT.CUE";
+    values.mountedSheet = L"FILE \"zolvan.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n";
+    const std::wstring own = ComposeConfigDocument(values);
+
+    const auto lines = CrLfLines(own);
+    ASSERT_EQ(lines.size(), 251u);
+    EXPECT_EQ(lines[110], L"IMGMOUNT D \"/home/me/Zolvan/ZOLMOUNT.CUE\" -t iso");
+    EXPECT_EQ(lines[115], L"ZOLQEB.EXE ver=fr");
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 116, lines.begin() + 121),
+              (std::vector<std::wstring>{L"del HMIDET.386", L"del HMIDRV.386", L"del ZOLQEB.EXE", L"del ZOLMOUNT.CUE",
+                                         L""}));
+    EXPECT_EQ(own.substr(own.size() - CleanupScriptDeleting(L"ZOLMOUNT.CUE").size()),
+              CleanupScriptDeleting(L"ZOLMOUNT.CUE"));
+    EXPECT_EQ(own.find(L"zolvan.bin"), std::wstring::npos) << "the sheet is a file of its own";
+
+    std::wstring expected = players;
+    expected.replace(expected.find(L"ZOLVAN.CUE"), 10, L"ZOLMOUNT.CUE");
+    expected.insert(expected.find(L"del ZOLQEB.EXE\r\n") + 16, L"del ZOLMOUNT.CUE\r\n");
+    EXPECT_EQ(own, expected);
+}
+
 TEST(ConfigDocument, SameInputsGiveTheSameDocument)
 {
     const StartupValues values{L"E", L"E:\\", L"C:\\Games\\Zolvan", L"usa"};

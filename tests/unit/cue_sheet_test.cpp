@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "disc/iso_volume.h"
 
 namespace zolvan {
@@ -147,6 +149,55 @@ TEST(ParseCueSheet, SheetsTheEmulatorRefuses) {
         DiscResult<CueSheet> parsed = ParseCueSheet(text);
         ASSERT_FALSE(parsed);
         EXPECT_EQ(parsed.fault(), DiscFault::kCueGarbage);
+    }
+}
+
+// The sheet the launcher has DOSBox mount where the player's names its files
+// in another letter case than the folder holds them.
+TEST(CueSheetNaming, NamesTheFilesGivenAndKeepsWhatTheEmulatorReads) {
+    const std::map<std::string, std::string> renamed = {{"ZOLVAN.BIN", "zolvan.bin"},
+                                                        {"ZOLVAN 02.OGG", "zolvan 02.ogg"},
+                                                        {"TRACK3.BIN", "Track3.bin"}};
+    const struct {
+        const char* what;
+        const char* sheet;
+        const char* written;
+    } rows[] = {
+        {"quoted names, CR LF",
+         "FILE \"ZOLVAN.BIN\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+         "FILE \"ZOLVAN 02.OGG\" OGG\r\n  TRACK 02 AUDIO\r\n    PREGAP 00:02:00\r\n    INDEX 01 00:00:00\r\n",
+         "FILE \"zolvan.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+         "FILE \"zolvan 02.ogg\" OGG\r\n  TRACK 02 AUDIO\r\n    PREGAP 00:02:00\r\n    INDEX 01 00:00:00\r\n"},
+        {"a bare name stays bare, a line's end as it was, a last line ended",
+         "file\tTRACK3.BIN\tbinary\nTRACK 01 MODE1/2048\r\nINDEX 01 00:00:00",
+         "file\tTrack3.bin\tbinary\nTRACK 01 MODE1/2048\r\nINDEX 01 00:00:00\n"},
+        {"a name the map does not hold, and one quoted right up to its type",
+         "FILE \"other.bin\" BINARY\nTRACK 01 MODE1/2352\nFILE \"ZOLVAN 02.OGG\"OGG\nTRACK 02 AUDIO\n",
+         "FILE \"other.bin\" BINARY\nTRACK 01 MODE1/2352\nFILE \"zolvan 02.ogg\"OGG\nTRACK 02 AUDIO\n"},
+        {"the lines the emulator passes over left out, CATALOG kept",
+         "REM GENRE Game\r\nCATALOG 0000000000000\r\nPERFORMER \"Someone \xE9\"\r\nTITLE \"Zolvan\"\r\n"
+         "FILE ZOLVAN.BIN BINARY\r\n  TRACK 01 MODE1/2352\r\n  FLAGS DCP\r\n  INDEX 01 00:00:00\r\n"
+         "  POSTGAP 00:02:00\r\n  ISRC X\r\n  SONGWRITER Y\r\nCDTEXTFILE x.cdt\r\n\r\n   \r\n",
+         "CATALOG 0000000000000\r\nFILE zolvan.bin BINARY\r\n  TRACK 01 MODE1/2352\r\n  INDEX 01 00:00:00\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string written = CueSheetNaming(row.sheet, renamed);
+        EXPECT_EQ(written, row.written);
+        // Read as the player's sheet is, but for the names.
+        DiscResult<CueSheet> before = ParseCueSheet(row.sheet);
+        DiscResult<CueSheet> after = ParseCueSheet(written);
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(after);
+        ASSERT_EQ(after->tracks.size(), before->tracks.size());
+        for (std::size_t i = 0; i < before->tracks.size(); ++i) {
+            const CueTrack& was = before->tracks[i];
+            const CueTrack& is = after->tracks[i];
+            const auto name = renamed.find(was.file);
+            EXPECT_EQ(is.file, name == renamed.end() ? was.file : name->second);
+            EXPECT_EQ(std::tie(is.number, is.mode, is.decoded, is.startSector, is.index0, is.pregapSectors),
+                      std::tie(was.number, was.mode, was.decoded, was.startSector, was.index0, was.pregapSectors));
+        }
     }
 }
 

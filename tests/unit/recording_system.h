@@ -46,9 +46,15 @@ public:
     std::map<std::wstring, std::uint32_t> deviceFailsFrom;  // reads that reach this sector fail
     std::set<std::wstring> foldersThatFail;       // CreateFolder refuses these
     std::wstring writeFailure;                    // WriteTextFile's reason, if any
+    std::map<std::wstring, std::wstring> writeFailures;  // path -> WriteTextFile's reason there
     std::wstring startFailure;                    // StartProgram's reason, if any
     std::wstring probeFailure;                    // ProbeWritable's reason, if any
     std::map<std::wstring, std::wstring> shortPaths;  // long -> short; others have none
+    // Lookups (FileLength, OpenReadable) take a path that differs only in
+    // ASCII case where the one asked for is not there, as the Linux seam
+    // does, and as Windows' file systems ignore case. Listings and every
+    // other call keep names as they are.
+    bool takesOtherCase = false;
 
     std::int64_t copyChunk = 0;                   // bytes per listener call; 0: one call per copy
     // Copy faults. A source listed in `unreadableAfter` fails to read past
@@ -77,9 +83,31 @@ public:
     std::vector<CdDrive> CdDrives() override { return drives; }
     std::wstring AppFolder() override { return appFolder; }
 
-    std::optional<std::int64_t> FileLength(const std::wstring& path) override
+    // `path`, or where it is not there and `takesOtherCase`, the first file
+    // that differs from it only in ASCII case.
+    std::wstring AsTaken(const std::wstring& path) const
     {
-        Record(L"length " + path);
+        if (!takesOtherCase || files.count(path) || contents.count(path))
+            return path;
+        const auto lower = [](std::wstring text) {
+            for (wchar_t& c : text)
+                if (c >= L'A' && c <= L'Z')
+                    c = static_cast<wchar_t>(c - L'A' + L'a');
+            return text;
+        };
+        for (const auto& [other, length] : files)
+            if (lower(other) == lower(path))
+                return other;
+        for (const auto& [other, bytes] : contents)
+            if (lower(other) == lower(path))
+                return other;
+        return path;
+    }
+
+    std::optional<std::int64_t> FileLength(const std::wstring& asked) override
+    {
+        Record(L"length " + asked);
+        const std::wstring path = AsTaken(asked);
         if (const auto content = contents.find(path); content != contents.end())
             return static_cast<std::int64_t>(content->second.size());
         const auto found = files.find(path);
@@ -209,9 +237,10 @@ public:
         std::uint64_t failFrom_;
     };
 
-    OpenedFile OpenReadable(const std::wstring& path) override
+    OpenedFile OpenReadable(const std::wstring& asked) override
     {
-        Record(L"open " + path);
+        Record(L"open " + asked);
+        const std::wstring path = AsTaken(asked);
         if (const auto refused = unopenable.find(path); refused != unopenable.end())
             return {nullptr, refused->second};
         auto found = contents.find(path);
@@ -310,6 +339,8 @@ public:
         Record(L"write " + path);
         if (!writeFailure.empty())
             return {writeFailure};
+        if (const auto failing = writeFailures.find(path); failing != writeFailures.end())
+            return {failing->second};
         written[path] = text;
         return {};
     }

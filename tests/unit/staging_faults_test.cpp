@@ -6,6 +6,7 @@
 #include <climits>
 #include <functional>
 
+#include "base/paths.h"
 #include "base/texts.h"
 #include "launch/launch_sequence.h"
 #include "recording_system.h"
@@ -198,6 +199,125 @@ INSTANTIATE_TEST_SUITE_P(
                  // one's old room comes free only at the end.
                  213 * kCluster}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On Linux a path names no drive: the messages that say which drive to free
+// or to put the CD back in name its file system's root, the mount point, as
+// the seam tells it (DiskSpace::root, CdDrive::root), where Windows names
+// the drive letter its paths begin with.
+const std::wstring kHome = L"/home/me/Games/Zolvan";
+const std::wstring kMedia = L"/media/me/ZOLVAN ZAZO";
+
+RecordingSystem OnLinuxWithCd()
+{
+    RecordingSystem system;
+    system.platform = kLinuxPlatform;
+    system.appFolder = kHome;
+    system.drives = {{kMedia, L"/dev/sr0", L"D"}};
+    for (const auto& entry : StagingManifest())
+        system.files[InFolder(kMedia, L"\\QEB\\" + entry.RelativePath())] = 100;
+    return system;
+}
+
+std::wstring OnlyMessage(const RecordingSystem& system)
+{
+    const auto messages = system.CallsOf(L"message Zolvan Zazo: ");
+    return messages.size() == 1 ? messages[0].substr(std::wstring(L"message Zolvan Zazo: ").size()) : L"";
+}
+
+TEST(MessagesOnLinux, NotEnoughSpaceNamesTheMountPointThatHoldsTheAppFolder)
+{
+    RecordingSystem system = OnLinuxWithCd();
+    system.space = DiskSpace{0, kCluster, L"/home"};
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
+    EXPECT_EQ(OnlyMessage(system),
+              L"There is not enough free space on /home for the game files of Zolvan Zazo, so the game cannot "
+              L"start. They need 0.9 MB in /home/me/Games/Zolvan, and 0.0 MB are free.\r\n\r\nPlease free some "
+              L"space on /home and start zolvan again. The game files are deleted again when the game ends.");
+    EXPECT_EQ(OnlyMessage(system), NotEnoughSpaceMessage(Reader(Language::kEnglish, kLinuxPlatform), kHome,
+                                                         215 * kCluster, 0, L"/home"));
+}
+
+TEST(MessagesOnLinux, ADiskThatFillsUpIsNamedByItsMountPoint)
+{
+    const std::wstring victim = InFolder(kHome, L"\\" + kVictim);
+    const struct {
+        const char* what;
+        std::optional<DiskSpace> space;
+        std::wstring volume;
+    } rows[] = {
+        {"the seam names the mount point", DiskSpace{1 << 30, kCluster, L"/"}, L"/"},
+        {"a mount point with a space in it", DiskSpace{1 << 30, kCluster, L"/mnt/big disk"}, L"/mnt/big disk"},
+        {"the seam cannot tell the space: the app folder", std::nullopt, kHome},
+        {"the seam tells no mount point: the app folder", DiskSpace{1 << 30, kCluster}, kHome},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RecordingSystem system = OnLinuxWithCd();
+        system.space = row.space;
+        system.refusedCopies[victim] = {CopyResult::kDestinationFull, L"No space left on device"};
+        LaunchState state;
+        EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
+        EXPECT_EQ(OnlyMessage(system), L"The file " + victim + L" could not be written, so Zolvan Zazo cannot "
+                                       L"start.\r\n\r\nNo space left on device\r\n\r\nPlease free some space on " +
+                                           row.volume + L" and start zolvan again.");
+    }
+}
+
+TEST(MessagesOnLinux, ACdGoneIsNamedByItsMountPoint)
+{
+    RecordingSystem system = OnLinuxWithCd();
+    system.afterEachCopy = [](RecordingSystem& s) {
+        for (auto file = s.files.begin(); file != s.files.end();)
+            file = file->first.rfind(kMedia, 0) == 0 ? s.files.erase(file) : std::next(file);
+    };
+    LaunchState state;
+    EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
+    EXPECT_EQ(OnlyMessage(system),
+              L"The CD of Zolvan Zazo is no longer in /media/me/ZOLVAN ZAZO, so the file /media/me/ZOLVAN "
+              L"ZAZO/QEB/HMIDRV.386 could not be copied and the game cannot start.\r\n\r\nThe device is not "
+              L"ready.\r\n\r\nPlease put the CD back in and start zolvan again.");
+}
+
+// Windows names the drive by the letter its paths begin with, whatever the
+// seam's DiskSpace holds, as it always did.
+TEST(MessagesOnWindows, TheDriveLetterAsEver)
+{
+    {
+        RecordingSystem system = WithCdAndPlayerFiles();
+        system.space = DiskSpace{0, kCluster};
+        LaunchState state;
+        EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
+        EXPECT_EQ(OnlyMessage(system),
+                  L"There is not enough free space on drive C: for the game files of Zolvan Zazo, so the game "
+                  L"cannot start. They need 0.9 MB in C:\\Games\\Zolvan, and 0.0 MB are free.\r\n\r\nPlease free "
+                  L"some space on drive C: and start Zolvan.exe again. The game files are deleted again when the "
+                  L"game ends.");
+    }
+    {
+        RecordingSystem system = WithCdAndPlayerFiles();
+        system.refusedCopies[kVictimCopy] = {CopyResult::kDestinationFull, L"There is not enough space on the disk."};
+        LaunchState state;
+        EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
+        EXPECT_EQ(OnlyMessage(system),
+                  L"The file C:\\Games\\Zolvan\\TRAKS\\BIGZOL.DAT could not be written, so Zolvan Zazo cannot "
+                  L"start.\r\n\r\nThere is not enough space on the disk.\r\n\r\nPlease free some space on drive C: "
+                  L"and start Zolvan.exe again.");
+    }
+    {
+        RecordingSystem system = WithCdAndPlayerFiles();
+        system.afterEachCopy = [](RecordingSystem& s) {
+            for (auto file = s.files.begin(); file != s.files.end();)
+                file = file->first.rfind(kCd, 0) == 0 ? s.files.erase(file) : std::next(file);
+        };
+        LaunchState state;
+        EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
+        EXPECT_EQ(OnlyMessage(system),
+                  L"The CD of Zolvan Zazo is no longer in drive E:, so the file E:\\QEB\\HMIDRV.386 could not be "
+                  L"copied and the game cannot start.\r\n\r\nThe device is not ready.\r\n\r\nPlease put the CD "
+                  L"back in and start Zolvan.exe again.");
+    }
+}
 
 TEST(Room, HeldAtTheMostNotAtTheEnd)
 {

@@ -320,6 +320,32 @@ TEST(Texts, FiguresAndDrivesAsEachLanguageWritesThem)
     }
 }
 
+// A POSIX path names no drive: the messages name the mount point the caller
+// gives (on Linux, from the seam), in every language, where a Windows path
+// names its drive whatever is given.
+TEST(Texts, AMountPointNamesTheDriveWhereThePathNamesNone)
+{
+    EXPECT_EQ(VolumeName(Language::kEnglish, L"/media/me/ZOLVAN ZAZO"), L"/media/me/ZOLVAN ZAZO");
+    for (const Language language : kLanguages) {
+        SCOPED_TRACE(static_cast<int>(language));
+        const Reader linux(language, kLinuxPlatform);
+        const std::wstring space = NotEnoughSpaceMessage(linux, L"/home/me/Games/Zolvan", 3040870, 1258291, L"/home");
+        EXPECT_EQ(Count(space, L"/home/me/Games/Zolvan"), 1u) << "the folder, once";
+        EXPECT_EQ(Count(space, L"/home"), 3u) << "the mount point, twice, and the folder on it";
+        const std::wstring full = CopyNotWrittenMessage(linux, L"/home/me/Games/Zolvan/MISC/AUDIO.BIN", kReason,
+                                                        WriteTrouble::kDiskFull, L"/home");
+        EXPECT_EQ(Count(full, L"/home/me/Games/Zolvan/MISC/AUDIO.BIN"), 1u);
+        EXPECT_EQ(Count(full, L"/home"), 2u) << "the mount point, and the file on it";
+        const std::wstring gone = CdGoneMessage(linux, L"/media/me/CD/QEB/GLOM/GLO.MAP", kReason, L"/media/me/CD");
+        EXPECT_EQ(Count(gone, L"/media/me/CD/QEB/GLOM/GLO.MAP"), 1u);
+        EXPECT_EQ(Count(gone, L"/media/me/CD"), 2u) << "the mount point, and the file on it";
+        // Windows' paths name their drive.
+        EXPECT_EQ(NotEnoughSpaceMessage(language, L"C:\\Games\\Zolvan", 3040870, 1258291, L"C:\\"),
+                  NotEnoughSpaceMessage(language, L"C:\\Games\\Zolvan", 3040870, 1258291));
+        EXPECT_EQ(CdGoneMessage(language, kCdFile, kReason, L"E:\\"), CdGoneMessage(language, kCdFile, kReason));
+    }
+}
+
 TEST(Texts, LanguageFollowsThePrimaryLanguageOfTheUsersOwn)
 {
     const struct {
