@@ -18,7 +18,8 @@ namespace {
 
 // The game folder of a CD in a drive, its files read from the drive's
 // sectors: one device, no file to open per file, and the disc read straight
-// on from one file to the next.
+// on from one file to the next. A file the device fails to give is copied
+// through the file system instead.
 class DiscSource final : public GameSource {
 public:
     DiscSource(System& system, std::wstring gameFolder, std::unique_ptr<DeviceBytes> bytes, IsoVolume volume,
@@ -45,7 +46,17 @@ public:
         const auto found = files_.find(relative);
         if (found == files_.end())
             return {CopyResult::kSourceFailed, FileDataNotFoundReason(ReaderOf(system_))};
-        return CopyFromVolume(system_, volume_, found->second, bytes_->LastReason(), destination, listener);
+        CopyOutcome copied = CopyFromVolume(system_, volume_, found->second, bytes_->LastReason(), destination,
+                                            listener);
+        if (copied.result != CopyResult::kSourceFailed)
+            return copied;
+        // A raw read may fail where the file system's reads do not (a system
+        // that reads the device in pages reaching into the gap behind the
+        // data, a drive that takes raw reads badly): the disc is at fault
+        // only when the file system fails too.
+        if (!fileSystem_)
+            fileSystem_ = std::make_unique<DriveSource>(system_, gameFolder_);
+        return fileSystem_->Copy(relative, destination, listener);
     }
 
 private:
@@ -54,6 +65,9 @@ private:
     std::unique_ptr<DeviceBytes> bytes_;
     IsoVolume volume_;
     std::map<std::wstring, IsoFile> files_;
+    // Made at the first raw read that fails: until then nothing of the
+    // file system is asked, nor let go of.
+    std::unique_ptr<DriveSource> fileSystem_;
 };
 
 }  // namespace

@@ -32,7 +32,9 @@ struct DiscOrder {
 // game folder is `cdGameFolder` (such as "E:\QEB"), as the drive's raw device
 // `device` ("\\.\E:", "/dev/sr0") shows them through the disc reader, and
 // gives the source that reads them from the device in that order: the same
-// files, of the lengths the file system gave, named as there.
+// files, of the lengths the file system gave, named as there. A file whose
+// sectors the device fails to give is copied through the file system, and
+// fails only if that fails too, for the file system's reason.
 //
 // The order only makes the copy quicker, so it is taken only where it is
 // sure: where the device cannot be opened or read, or its volume does not

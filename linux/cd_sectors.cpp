@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "linux/descriptor.h"
@@ -17,17 +21,51 @@ namespace zolvan {
 
 namespace {
 
+// What O_DIRECT's buffers are aligned to: any block device's alignment.
+constexpr std::size_t kPageBytes = 4096;
+
+// Memory from posix_memalign, freed with it.
+struct FreeAligned {
+    void operator()(char* memory) const { std::free(memory); }
+};
+using AlignedBytes = std::unique_ptr<char, FreeAligned>;
+
+// The drive read with O_DIRECT, which asks it for exactly the sectors wanted.
+// Through the page cache the kernel would read 4 KiB pages, two sectors each,
+// and the page of a data track's last sector may hold one that cannot be read
+// (the gap before an audio track, the run-out): the whole page would fail,
+// and the good sector with it. O_DIRECT wants its buffer aligned, and its
+// offsets and lengths in whole sectors: the sectors pass through a buffer of
+// ours on their way.
 class DeviceSectors final : public SectorReader {
 public:
-    explicit DeviceSectors(UniqueFd device) : device_(std::move(device)) {}
+    // A widened run of the disc reader's (DeviceBytes) in one read.
+    static constexpr std::size_t kBufferBytes = 64 * kCdSectorBytes;
+
+    DeviceSectors(UniqueFd device, AlignedBytes buffer) : device_(std::move(device)), buffer_(std::move(buffer)) {}
     Outcome ReadSectors(std::uint32_t first, std::uint32_t count, void* into) override
     {
-        return ReadExactlyAt(device_.get(), static_cast<std::uint64_t>(first) * kCdSectorBytes, into,
-                             static_cast<std::size_t>(count) * kCdSectorBytes, L"Reached the end of the disc.");
+        auto* out = static_cast<char*>(into);
+        std::uint64_t offset = static_cast<std::uint64_t>(first) * kCdSectorBytes;
+        std::size_t left = static_cast<std::size_t>(count) * kCdSectorBytes;
+        while (left > 0) {
+            const std::size_t piece = std::min(left, kBufferBytes);
+            // A read cut short at the disc's end fails: what was asked for is
+            // not there.
+            Outcome read = ReadExactlyAt(device_.get(), offset, buffer_.get(), piece, L"Reached the end of the disc.");
+            if (!read.ok())
+                return read;
+            std::memcpy(out, buffer_.get(), piece);
+            out += piece;
+            offset += piece;
+            left -= piece;
+        }
+        return {};
     }
 
 private:
     UniqueFd device_;
+    AlignedBytes buffer_;
 };
 
 // The group whose members may read the device at `path`, as the player may
@@ -57,7 +95,7 @@ std::wstring ReadersGroupOf(const std::string& path)
 OpenedSectors LinuxSystem::OpenSectors(const std::wstring& device)
 {
     // O_NONBLOCK lets a drive without a disc, or with its tray open, be
-    // opened at all; reads then block as usual.
+    // opened at all.
     const std::string path = PathBytes(device);
     UniqueFd drive(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!drive.valid()) {
@@ -71,10 +109,14 @@ OpenedSectors LinuxSystem::OpenSectors(const std::wstring& device)
         return {nullptr, ErrorText(errno)};
     if (!S_ISBLK(status.st_mode) || ioctl(drive.get(), CDROM_GET_CAPABILITY, 0) < 0)
         return {nullptr, ErrorText(ENOTBLK)};
+    // Reads block from here on, and bypass the page cache (DeviceSectors).
     const int flags = fcntl(drive.get(), F_GETFL);
-    if (flags < 0 || fcntl(drive.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    if (flags < 0 || fcntl(drive.get(), F_SETFL, (flags & ~O_NONBLOCK) | O_DIRECT) != 0)
         return {nullptr, ErrorText(errno)};
-    return {std::make_unique<DeviceSectors>(std::move(drive)), {}};
+    void* buffer = nullptr;
+    if (const int error = posix_memalign(&buffer, kPageBytes, DeviceSectors::kBufferBytes); error != 0)
+        return {nullptr, ErrorText(error)};
+    return {std::make_unique<DeviceSectors>(std::move(drive), AlignedBytes(static_cast<char*>(buffer))), {}};
 }
 
 }  // namespace zolvan

@@ -145,22 +145,56 @@ TEST(DiscOrder, WithoutASureOrderTheManifestsOrderIsTakenSilently)
     }
 }
 
-// The disc's last sector lies in its last file in path order.
-TEST(DiscOrder, ASectorThatCannotBeReadStopsTheRunAsAFileThatCannotBe)
+// The CD in E: with its last file in path order, the game, three sectors
+// long, and its last sector unreadable on the raw device; the pieces of the
+// copy end inside sectors, so that the device gives the game's first two
+// sectors before it fails.
+const std::wstring kGameOnCd = L"E:\\QEB\\ZOLQEB.EXE";
+const std::wstring kGameStaged = kApp + L"\\ZOLQEB.EXE";
+constexpr std::int64_t kGameBytes = 5000;
+
+void InsertCdWhoseLastSectorFails(RecordingSystem& system)
+{
+    auto files = DiscFiles();
+    files["QEB\\ZOLQEB.EXE"] = std::string(kGameBytes, 'g');
+    InsertCd(system, files);
+    system.files[kGameOnCd] = kGameBytes;
+    system.deviceFailsFrom[kDevice] = static_cast<std::uint32_t>(system.devices[kDevice].size() / 2048 - 1);
+    system.copyChunk = 3000;
+}
+
+TEST(DiscOrder, AFileTheDeviceFailsToGiveIsCopiedThroughTheFileSystem)
 {
     RecordingSystem system;
-    InsertCd(system, DiscFiles());
-    system.deviceFailsFrom[kDevice] = static_cast<std::uint32_t>(system.devices[kDevice].size() / 2048 - 1);
+    InsertCdWhoseLastSectorFails(system);
+
+    LaunchState state;
+    ASSERT_EQ(RunLaunchSequence(system, state), LaunchEnd::kEmulatorStarted);
+    EXPECT_EQ(system.CallsOf(L"copy "), std::vector<std::wstring>{L"copy " + kGameOnCd + L" -> " + kGameStaged});
+    EXPECT_EQ(system.files.at(kGameStaged), kGameBytes) << "copied whole";
+    EXPECT_EQ(WrittenFromTheDevice(system).size(), InManifestOrder().size());
+    EXPECT_EQ(WrittenFromTheDevice(system).back(), "QEB\\ZOLQEB.EXE") << "tried on the device first";
+    EXPECT_TRUE(system.CallsOf(L"message ").empty());
+    EXPECT_EQ(system.progress.back().first, system.progress.back().second);
+    EXPECT_FALSE(system.CallsOf(L"write " + kApp + L"\\dosbox.conf").empty());
+}
+
+TEST(DiscOrder, AFileNeitherTheDeviceNorTheFileSystemGivesStopsTheRun)
+{
+    RecordingSystem system;
+    InsertCdWhoseLastSectorFails(system);
+    system.unreadableAfter[kGameOnCd] = 0;
 
     LaunchState state;
     EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
     const auto messages = system.CallsOf(L"message ");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(L"E:\\QEB\\ZOLQEB.EXE"), std::wstring::npos) << messages[0];
+    EXPECT_NE(messages[0].find(kGameOnCd), std::wstring::npos) << messages[0];
     EXPECT_NE(messages[0].find(L"Data error (cyclic redundancy check)."), std::wstring::npos) << messages[0];
     EXPECT_GT(system.fedBytes.size(), 100u);
     for (const auto& [staged, bytes] : system.fedBytes)
         EXPECT_FALSE(system.files.count(staged)) << "copied before, so taken away again";
+    EXPECT_FALSE(system.files.count(kGameStaged));
     EXPECT_TRUE(system.CallsOf(L"write " + kApp + L"\\dosbox.conf").empty());
 }
 
