@@ -13,9 +13,12 @@ endif()
 
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME players)
 install(TARGETS zolvan RUNTIME DESTINATION Zolvan)
-install(PROGRAMS ${ZOLVAN_LINUX_DOSBOX_BUILD}/dosbox packaging/linux/desktop-menu DESTINATION Zolvan)
+# zolvan.desktop too: KDE opens an entry outside the menus' folders without
+# asking only when it is executable.
+install(PROGRAMS ${ZOLVAN_LINUX_DOSBOX_BUILD}/dosbox packaging/linux/desktop-menu packaging/linux/zolvan.desktop
+    DESTINATION Zolvan)
 install(FILES packaging/linux/README.txt packaging/linux/LISEZMOI.txt packaging/linux/LIESMICH.txt
-    packaging/linux/settings.txt LICENSE.txt packaging/linux/zolvan.desktop resources/zolvan.png DESTINATION Zolvan)
+    packaging/linux/settings.txt LICENSE.txt resources/zolvan.png DESTINATION Zolvan)
 install(DIRECTORY ${ZOLVAN_LINUX_DOSBOX_BUILD}/licenses/ DESTINATION Zolvan)
 # FLTK, linked into zolvan: its licence as Debian ships it.
 install(FILES /usr/share/doc/libfltk1.3-dev/copyright DESTINATION Zolvan RENAME FLTK-COPYING.txt)
