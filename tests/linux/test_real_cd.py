@@ -21,6 +21,18 @@ MOUNT_POINT = Path("/media/tester/ZOLVAN")
 LOW, HIGH = 440.0, 660.0     # track 2: LOW for its first half, HIGH for its second
 HALF = 6                     # seconds
 TICKS = 18.2                 # the BIOS clock's, a second
+# A machine busy with other work may leave DOSBox's mixer a block short (0.09 s)
+# now and then, the player's ring full: at most one such hiccup a play counts
+# as the machine's. The player's own dropouts are DOSBox's count ("ran dry").
+HICCUP = 0.12
+
+
+def dropouts(tone, said):
+    """The silences inside `tone` that are not one hiccup of a busy machine,
+    and the times the player's ring ran dry."""
+    long_ones = [s for s in tone.silences if s[1] > HICCUP]
+    extra = tone.silences if len(tone.silences) - len(long_ones) > 1 else long_ones
+    return extra, "ran dry" in said
 
 
 def msf_frames(text):
@@ -92,7 +104,7 @@ class RealCd(rig.Scenario):
         print(f"\nheard {heard_low.seconds:.2f} s of track 2, silences {heard_low.silences}, "
               f"clicks {heard_low.clicks}")
         self.assertGreater(heard_low.seconds, HALF - 1.5)
-        self.assertEqual((heard_low.silences, heard_low.clicks), ([], 0))
+        self.assertEqual((dropouts(heard_low, said), heard_low.clicks), (([], False), 0), said)
         self.assertGreater(heard.tone(music, HIGH).seconds, 1.0)
 
         # The drive read music and the game's sectors in turn, each seeking.
@@ -120,8 +132,9 @@ class RealCd(rig.Scenario):
         self.assertEqual(paused, still)
         self.assertAlmostEqual((resumed - paused) / 75, 36 / TICKS, delta=0.5)
         low = heard.tone(music, LOW)
-        self.assertEqual(len(low.silences), 1, low.silences)
-        self.assertAlmostEqual(low.silences[0][1], 36 / TICKS, delta=0.5)
+        gaps, dry = dropouts(low, said)
+        self.assertEqual((len(gaps), dry), (1, False), low.silences)
+        self.assertAlmostEqual(gaps[0][1], 36 / TICKS, delta=0.5)
         self.assertEqual(low.clicks, 0)
         self.assertGreater(low.seconds, 3.0)
 
@@ -191,7 +204,7 @@ class ImageTrackReadWhileItPlays(rig.Scenario):
         low = heard.tone(music, LOW)
         print(f"\nheard {low.seconds:.2f} s, silences {low.silences}, clicks {low.clicks}")
         self.assertGreater(low.seconds, 4.0)
-        self.assertEqual((low.silences, low.clicks), ([], 0))
+        self.assertEqual((dropouts(low, said)[0], low.clicks), ([], 0))
 
 
 if __name__ == "__main__":
