@@ -26,6 +26,7 @@ Usage: tools/bench cd
 
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -131,13 +132,16 @@ def start(session, app, cue):
     log.unlink(missing_ok=True)
     run_script(session, app, script + ["E"], standin_drive.environment(cue, speed=8, log=log))
     records = standin_drive.spans(standin_drive.read_log(log), speed=8)
+    # A status request, then the play's first audio read before any other
+    # status request: the game asks right before each play (the emulator's
+    # own status requests, at its start, have no play after them).
     latencies = []
     for index, span in enumerate(records):
         if span.record.kind != "status":
             continue
-        first = next((s for s in records[index:] if s.record.kind == "audio"), None)
-        if first:
-            latencies.append(first.end - span.record.time)
+        following = [s for s in records[index + 1:] if s.record.kind in ("status", "audio")]
+        if following and following[0].record.kind == "audio":
+            latencies.append(following[0].end - span.record.time)
     floor = standin_drive.SEEK_S + 5 / (8 * 75)
     print(f"\n== at 8x, from a play request to the music's first frames in hand, {len(latencies)} plays ==")
     print(f"  median {1000 * statistics.median(latencies):5.0f} ms (range {1000 * min(latencies):.0f} to "
@@ -147,7 +151,8 @@ def start(session, app, cue):
 
 
 def main():
-    WORK.mkdir(parents=True, exist_ok=True)
+    shutil.rmtree(WORK, ignore_errors=True)
+    WORK.mkdir(parents=True)
     started = time.time()
     tree = WORK / "cd"
     make_cd(tree, read_only=False)
