@@ -84,10 +84,17 @@ def lower_case_tree(root):
 
 def mount_read_only(source, target):
     """Shows `source` at `target`, read-only, as a mounted CD: in the
-    scenario's own mount namespace, which drops it when the scenario ends."""
-    Path(target).mkdir(parents=True, exist_ok=True)
-    subprocess.run(["mount", "--bind", str(source), str(target)], check=True)
-    subprocess.run(["mount", "-o", "remount,bind,ro", str(target)], check=True)
+    scenario's own mount namespace, which drops it when the scenario ends.
+    An overlay of it and an empty folder (this kernel makes one of two lower
+    folders read-only), not a bind mount: a bind mount has the type of the
+    file system it shows, and where that is a tmpfs, as /tmp is on Debian 13,
+    the launcher passes it over as no place for a CD."""
+    source, target = Path(source).resolve(), Path(target)
+    if any(mark in str(source) for mark in ":,"):
+        raise ValueError(f"overlayfs takes no ':' or ',' in a lower folder: {source}")
+    target.mkdir(parents=True, exist_ok=True)
+    empty = Path(tempfile.mkdtemp(prefix=".empty-", dir=source.parent))
+    subprocess.run(["mount", "-t", "overlay", "cd", "-o", f"lowerdir={source}:{empty}", str(target)], check=True)
 
 
 def unmount(target):

@@ -3,6 +3,7 @@ mounted where a desktop mounts one, an ISO in the app folder, and no CD at
 all. Each run's game writes ZOLVAN.INI on drive B, and the clean-up script
 leaves the app folder as the release unpacked it."""
 
+import subprocess
 import unittest
 from pathlib import Path
 
@@ -39,6 +40,10 @@ class Launch(rig.Scenario):
         self.assertTrue(set(FOLDERS) <= folders)
 
     def test_a_cd_mounted_under_media_with_lower_case_names(self):
+        # The CD's files on a tmpfs, as on a machine whose /tmp is one.
+        (self.scratch / "cd").mkdir()
+        subprocess.run(["mount", "-t", "tmpfs", "tmpfs", str(self.scratch / "cd")], check=True)
+        self.addCleanup(subprocess.run, ["umount", "-l", str(self.scratch / "cd")], check=False)
         make_cd(self.scratch / "cd", languages=["AL", "USA"])
         rig.lower_case_tree(self.scratch / "cd")
         mount_point = Path("/media/tester/ZOLVAN ZAZO")
