@@ -1,5 +1,5 @@
 // What the seam asks of the launcher's window, which lives on another thread
-// than the launch (linux/launch_thread.h). Kept apart from the seam so that
+// than the launch (linux/splash_window.cpp starts the launch thread). Kept apart from the seam so that
 // the seam's tests need no display.
 #pragma once
 
