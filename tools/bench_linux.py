@@ -106,8 +106,10 @@ def wine_first_screen(tree):
 def first_screen():
     tree = WORK / "cd-first-screen"
     make_cd(tree, read_only=False)
-    native, native_ends = native_first_screen(tree)
+    # Wine's half first: run after the native half, a Wine run did not end
+    # within its 120 s in two runs of two here, which no cause was found for.
     wine, wine_ends = wine_first_screen(tree)
+    native, native_ends = native_first_screen(tree)
     print(f"\n== start to the game's first screen, an ISO in the app folder, median of {RUNS} runs ==")
     for name, screens, ends in (("natively", native, native_ends), ("under Wine", wine, wine_ends)):
         print(f"  {name:<11} {statistics.median(screens):6.2f} s  (range {min(screens):.2f} to {max(screens):.2f});"
