@@ -20,8 +20,8 @@ install(PROGRAMS ${ZOLVAN_LINUX_DOSBOX_BUILD}/dosbox packaging/linux/desktop-men
 install(FILES packaging/linux/README.txt packaging/linux/LISEZMOI.txt packaging/linux/LIESMICH.txt
     packaging/linux/settings.txt LICENSE.txt resources/zolvan.png DESTINATION Zolvan)
 install(DIRECTORY ${ZOLVAN_LINUX_DOSBOX_BUILD}/licenses/ DESTINATION Zolvan)
-# FLTK, linked into zolvan: its licence as Debian ships it.
-install(FILES /usr/share/doc/libfltk1.3-dev/copyright DESTINATION Zolvan RENAME FLTK-COPYING.txt)
+# FLTK, linked into zolvan: its licence (tools/build-fltk).
+install(FILES ${ZOLVAN_FLTK_BUILD}/COPYING DESTINATION Zolvan RENAME FLTK-COPYING.txt)
 include(cmake/staging-folders.cmake)
 foreach(folder IN LISTS zolvan_staging_folders)
     install(DIRECTORY DESTINATION Zolvan/${folder})
@@ -37,9 +37,8 @@ foreach(folder base cmake disc docs emulator launch linux packaging resources so
         PATTERN __pycache__ EXCLUDE)
 endforeach()
 install(DIRECTORY ${ZOLVAN_LINUX_DOSBOX_BUILD}/source/ DESTINATION ${source_folder}/emulator COMPONENT source)
-execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/fetch-fltk-source
-    OUTPUT_VARIABLE fltk_source OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-install(DIRECTORY ${fltk_source}/ DESTINATION ${source_folder}/fltk COMPONENT source PATTERN .complete EXCLUDE)
+install(DIRECTORY ${ZOLVAN_FLTK_BUILD}/source/ DESTINATION ${source_folder}/fltk COMPONENT source)
+install(PROGRAMS tools/build-fltk DESTINATION ${source_folder}/fltk COMPONENT source)
 
 set(CPACK_GENERATOR TGZ)
 set(CPACK_STRIP_FILES ON)

@@ -7,7 +7,6 @@ program it makes from the first, with its plug-in (ZOLVAN_SETUP_PLUGIN).
 The packages stay in ZOLVAN_PACKAGE_DIR, for the setup program's scenarios
 under Wine."""
 
-import hashlib
 import os
 import re
 import shutil
@@ -23,6 +22,8 @@ sys.path.insert(0, str(HERE.parent / "wine"))
 from cd_fixture import FOLDERS  # noqa: E402  the game's folders, written out from its layout
 import pefile  # noqa: E402
 from check_release import assert_windows_2000_loads, manifest_execution_levels  # noqa: E402
+from debian_sources import EMULATOR_PACKAGES, check_dscs  # noqa: E402
+from dosbox_settings import DOSBOX_TAKES  # noqa: E402
 
 TOP = "Zolvan/"
 EMULATOR = Path(os.environ["ZOLVAN_DOSBOX_DIR"])  # dosbox.exe and SDL.dll, as built
@@ -35,9 +36,6 @@ LICENCES = {"DOSBox-COPYING.txt": "GNU GENERAL PUBLIC LICENSE", "SDL-COPYING.txt
             "libogg-COPYING.txt": BSD, "libvorbis-COPYING.txt": BSD, "flac-COPYING.Xiph.txt": BSD,
             "mpg123-COPYING.txt": "GNU LESSER GENERAL PUBLIC LICENSE", "opus-COPYING.txt": BSD,
             "opusfile-COPYING.txt": BSD, "speexdsp-COPYING.txt": BSD}
-# The Debian source packages the emulator is built from.
-SOURCE_PACKAGES = ("libsdl1.2", "zlib", "libpng1.6", "dosbox", "libogg", "libvorbis", "flac", "mpg123", "opus",
-                   "opusfile", "speexdsp")
 SOURCE_TOP = "Zolvan-1.00-emulator-source/"
 # The read-me in English, French and German: the players' own Windows code
 # page, 1252, which Notepad reads on every Windows of those languages; a
@@ -46,17 +44,6 @@ READ_ME = {"README.txt": "e", "LISEZMOI.txt": "é", "LIESMICH.txt": "ü"}
 # The player's settings file: UTF-8 with its mark, which Notepad reads on
 # any code page, every setting commented out.
 SETTINGS = "settings.txt"
-# What DOSBox 0.74-3 for Windows takes for the settings the file offers, as
-# its configuration code lists them (src/gui/sdlmain.cpp, src/dosbox.cpp),
-# for our build, which has OpenGL and DirectDraw.
-DOSBOX_TAKES = {
-    "fullscreen": r"true|false", "fullresolution": r"original|desktop|\d+x\d+",
-    "windowresolution": r"original|\d+x\d+", "output": r"surface|overlay|opengl|openglnb|ddraw",
-    "aspect": r"true|false",
-    "scaler": r"(none|normal2x|normal3x|advmame2x|advmame3x|advinterp2x|advinterp3x|hq2x|hq3x|2xsai|super2xsai"
-              r"|supereagle|tv2x|tv3x|rgb2x|rgb3x|scan2x|scan3x)( forced)?",
-    "cycles": r"auto|fixed \d+|max|\d+", "blocksize": r"256|512|1024|2048|4096|8192",
-    "prebuffer": r"\d|[1-9]\d|100"}
 
 
 class PlayersZip(unittest.TestCase):
@@ -148,22 +135,8 @@ class PlayersZip(unittest.TestCase):
                           if path.is_file()}}
         for name, path in build_files.items():
             self.assertEqual(self.source.read(SOURCE_TOP + name), (repo / path).read_bytes())
-        dscs = sorted(name for name in names if name.endswith(".dsc"))
-        self.assertEqual(sorted(dsc.split("_")[0] for dsc in dscs), sorted(SOURCE_PACKAGES), names)
-        listed = {*build_files, *dscs}
-        for dsc in dscs:
-            text = self.source.read(SOURCE_TOP + dsc).decode()
-            sums = re.search(r"^Checksums-Sha256:\n((?: .*\n)+)", text, re.M).group(1)
-            for digest, size, name in (line.split() for line in sums.splitlines()):
-                # DOSBox's Debian patches are not built, and not shipped; an
-                # upstream signature is, when the mirror served it.
-                if name.startswith("dosbox_") and ".debian." in name or name.endswith(".asc") and name not in names:
-                    continue
-                listed.add(name)
-                with self.subTest(name):
-                    data = self.source.read(SOURCE_TOP + name)
-                    self.assertEqual((len(data), hashlib.sha256(data).hexdigest()), (int(size), digest))
-        self.assertEqual(names, listed)
+        listed = check_dscs(self, names, lambda name: self.source.read(SOURCE_TOP + name), EMULATOR_PACKAGES)
+        self.assertEqual(names, {*build_files, *listed})
 
     def test_setup_program_and_its_plug_in_load_on_windows_2000_and_ask_for_no_administrator(self):
         setup = self.out / f"Zolvan-1.00-windows-{self.arch}-setup.exe"
