@@ -97,7 +97,7 @@ void FltkWindowLink::BringToFront(std::uint64_t windowId)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(fl_display, DefaultRootWindow(fl_display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(fl_display);
+    XSync(fl_display, False);
 }
 
 }  // namespace zolvan

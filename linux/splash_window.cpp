@@ -41,6 +41,23 @@ float PixelsToTwips(int pixels, int dpi)
     return static_cast<float>(pixels) * kTwipsPerInch / dpi;
 }
 
+// FLTK marks a borderless window as one the task bar leaves out; the splash
+// is the launcher's only window, which the player finds and closes there.
+// A mapped window's state changes through the window manager (EWMH).
+void ListOnTaskBar(Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(fl_display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;  // _NET_WM_STATE_REMOVE
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(fl_display, "_NET_WM_STATE_SKIP_TASKBAR", False));
+    event.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(fl_display, DefaultRootWindow(fl_display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+}
+
 Fl_Color ToFlColor(std::uint32_t rgb)
 {
     return fl_rgb_color(static_cast<uchar>(rgb >> 16), static_cast<uchar>(rgb >> 8), static_cast<uchar>(rgb));
@@ -82,6 +99,7 @@ void SplashWindow::Open()
     if (origin)  // otherwise a screen beyond any real size: left where it is
         position(screenX + TwipsToPixels(origin->left, dpi_), screenY + TwipsToPixels(origin->top, dpi_));
     show();
+    ListOnTaskBar(fl_xid(this));
     cursor(FL_CURSOR_WAIT);
     Fl::add_timeout(kLaunchDelayMilliseconds / 1000.0, OnLaunchTick, this);
 }
