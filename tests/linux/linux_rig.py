@@ -207,7 +207,12 @@ class Session:
 
     def game_running(self):
         """Whether a process holds a game marker's lock."""
-        for lock in self.runtime.glob("*game*"):
+        return self.marker_held("*game*")
+
+    def marker_held(self, pattern):
+        """Whether a process holds the lock of a marker whose file matches
+        `pattern` ("*game*", "*launcher*")."""
+        for lock in self.runtime.glob(pattern):
             with open(lock, "rb") as f:
                 try:
                     fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
@@ -277,6 +282,18 @@ class Session:
         run.messages.extend(pending)
         run.exit_code = process.returncode
         return run
+
+
+def assert_closed_at_once(test, launcher, runs, closed, session):
+    """The launcher of the thread `launcher`, closed at `closed` during its
+    copy, ended within 2 s, without a box or the game, and not as a success."""
+    launcher.join(30)
+    test.assertFalse(launcher.is_alive(), "the launcher did not end")
+    run = runs[0]
+    test.assertLess(run.ended_at - closed, 2, "the copy did not stop at once")
+    test.assertEqual(run.messages, [], run.said)
+    test.assertNotEqual(run.exit_code, 0)
+    test.assertFalse(session.game_running())
 
 
 class Scenario(unittest.TestCase):

@@ -35,14 +35,7 @@ class CloseDuringTheCopy(rig.Scenario):
             self.assertTrue((app / "HMIDET.386").exists(), "the copy did not start")
             time.sleep(1)  # well inside HMIDRV.386
             rig.press_escape(display)
-            closed = time.time()
-            launcher.join(30)
-            self.assertFalse(launcher.is_alive(), "the launcher did not end")
-        run = runs[0]
-        self.assertLess(run.ended_at - closed, 2, "the copy did not stop at once")
-        self.assertEqual(run.messages, [], run.said)
-        self.assertNotEqual(run.exit_code, 0)
-        self.assertFalse(session.game_running())
+            rig.assert_closed_at_once(self, launcher, runs, time.time(), session)
         files, _ = rig.tree(app)
         self.assertEqual(set(files), set(rig.RELEASE_FILES))
         self.assertEqual([p.name for p in app.glob(".*")], [], "a temporary file was left")

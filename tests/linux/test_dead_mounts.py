@@ -5,7 +5,6 @@ plays from the ISO in the app folder; Close while the search waits on it
 ends the launcher at once, its lock free for the next start; and a mount
 that answers only after 1.5 s, as a drive spinning up, is still searched."""
 
-import fcntl
 import threading
 import time
 import unittest
@@ -29,15 +28,6 @@ class DeadMounts(rig.Scenario):
         (self.scratch / "share").mkdir()
         share = SlowCd(self.scratch / "share", SILENT, rate_mb=8, silent=True)
         self.addCleanup(share.close)
-
-    def launcher_lock_free(self):
-        for lock in self.session.runtime.glob("*launcher*"):
-            with open(lock, "rb") as f:
-                try:
-                    fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
-                except BlockingIOError:
-                    return False
-        return True
 
     def test_a_mount_that_never_answers_is_passed_over_for_the_image(self):
         self.silent_mount()
@@ -68,7 +58,7 @@ class DeadMounts(rig.Scenario):
             closer.join()
             self.assertEqual(run.messages, [], run.said)
             self.assertLess(run.ended_at - closed[0], 0.5)
-            self.assertTrue(self.launcher_lock_free())
+            self.assertFalse(self.session.marker_held("*launcher*"))
             # The next start runs, and waits on the share in its turn.
             again = self.session.run_launcher(display, self.app)
             self.assertEqual(again.messages, [MISSING_CD], again.said)

@@ -226,14 +226,7 @@ class DesktopScenarios:
         launcher, runs = self.copying()
         time.sleep(1)  # well inside HMIDRV.386
         self.close_as_the_window_manager(self.splash_window())
-        closed = time.time()
-        launcher.join(30)
-        self.assertFalse(launcher.is_alive(), "the launcher did not end")
-        run = runs[0]
-        self.assertLess(run.ended_at - closed, 2, "the copy did not stop at once")
-        self.assertEqual(run.messages, [], run.said)
-        self.assertNotEqual(run.exit_code, 0)
-        self.assertFalse(self.session.game_running())
+        rig.assert_closed_at_once(self, launcher, runs, time.time(), self.session)
         self.assert_left_as_unpacked()
 
 

@@ -264,13 +264,19 @@ TEST(MessagesOnLinux, ADiskThatFillsUpIsNamedByItsMountPoint)
     }
 }
 
+// The CD taken out after the first copy: every file below `root` is gone.
+void TakeTheCdOutAfterACopy(RecordingSystem& system, const std::wstring& root)
+{
+    system.afterEachCopy = [root](RecordingSystem& s) {
+        for (auto file = s.files.begin(); file != s.files.end();)
+            file = file->first.rfind(root, 0) == 0 ? s.files.erase(file) : std::next(file);
+    };
+}
+
 TEST(MessagesOnLinux, ACdGoneIsNamedByItsMountPoint)
 {
     RecordingSystem system = OnLinuxWithCd();
-    system.afterEachCopy = [](RecordingSystem& s) {
-        for (auto file = s.files.begin(); file != s.files.end();)
-            file = file->first.rfind(kMedia, 0) == 0 ? s.files.erase(file) : std::next(file);
-    };
+    TakeTheCdOutAfterACopy(system, kMedia);
     LaunchState state;
     EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
     EXPECT_EQ(OnlyMessage(system),
@@ -306,10 +312,7 @@ TEST(MessagesOnWindows, TheDriveLetterAsEver)
     }
     {
         RecordingSystem system = WithCdAndPlayerFiles();
-        system.afterEachCopy = [](RecordingSystem& s) {
-            for (auto file = s.files.begin(); file != s.files.end();)
-                file = file->first.rfind(kCd, 0) == 0 ? s.files.erase(file) : std::next(file);
-        };
+        TakeTheCdOutAfterACopy(system, kCd);
         LaunchState state;
         EXPECT_EQ(RunLaunchSequence(system, state), LaunchEnd::kFailed);
         EXPECT_EQ(OnlyMessage(system),
